@@ -176,9 +176,9 @@ bool CGambleWindow::SendClaim(int16_t kind, Reply& reply) {
     if (sent != GS_SUCCESS || status != 0) {
         // A refused or unanswered claim changes nothing: the items go back as on closing. Without a reply
         // the connection is gone and its own notice follows: a busy NPC would invite a retry that cannot
-        // reach the server.
+        // reach the server. A claim that could not be made at all leaves the connection up: the NPC is busy.
         m_Sent.clear();
-        if (sent == GS_SUCCESS) m_Main.ErrorBox().Show(kTextQuiteBusy, 1);
+        if (sent == GS_SUCCESS || GetGameClient().IsConnected()) m_Main.ErrorBox().Show(kTextQuiteBusy, 1);
         Close(false);
         return false;
     }

@@ -330,8 +330,9 @@ void CItemUpgrade::RequestUpgrade() {
         static_cast<int16_t>(m_pEntry ? m_pEntry->nIDs[static_cast<size_t>(m_nRecipeIndex)] : record->nID),
         m_nGroup, gold, ringUUID, result, refineRoll, ringRoll);
     // Without a reply the connection is gone and its own notice follows: telling the player the NPC is
-    // busy would invite a retry that cannot reach the server.
-    if (sent != GS_SUCCESS || !target) return;
+    // busy would invite a retry that cannot reach the server. A request that could not be made at all
+    // leaves the connection up, and its result 3 is the NPC's busy answer.
+    if ((sent != GS_SUCCESS && !GetGameClient().IsConnected()) || !target) return;
     ApplyOutcome(result, gold, refineRoll, ringRoll, target, ring);
 }
 

@@ -306,8 +306,9 @@ void CTreasure::RequestExchange() {
     const GS_RESULT sent =
         GetGameClient().CS_Treasure_Item(record->m_nBoxID, materials, result, gold, status);
     // Without a reply the connection is gone and its own notice follows: a busy NPC would invite a retry
-    // that cannot reach the server.
-    if (sent != GS_SUCCESS) return;
+    // that cannot reach the server. A trade that could not be asked at all leaves the connection up, and
+    // its status 3 is the NPC's busy answer.
+    if (sent != GS_SUCCESS && !GetGameClient().IsConnected()) return;
     if (status != 0) {
         m_Main.ErrorBox().Show(kTextTooBusyToTrade, 1);
         return;

@@ -232,6 +232,31 @@ protected:
         Client().SetReplyTimeout(testsupport::kPatience);
         testserver::ScriptRequestReply(server, reply);
     }
+    /// Every request id of the game client held as if a synchronous request waited on each: the next one
+    /// finds none free, sends nothing and leaves the connection up. The ids are answered and go back when
+    /// the holder goes.
+    class HeldRequestIDs {
+    public:
+        explicit HeldRequestIDs(CGameClient& client) : m_client(client) {
+            while (std::unique_ptr<CNestedReply> id = client.PreNestedRequestReply())
+                m_ids.push_back(std::move(id));
+        }
+        ~HeldRequestIDs() {
+            const CNTPacket answer;
+            for (const std::unique_ptr<CNestedReply>& id : m_ids) {
+                m_client.DeliverReply(id->GetRequestID(), answer);
+                m_client.WaitForNestedRequestReply(id.get());
+            }
+        }
+        HeldRequestIDs(const HeldRequestIDs&) = delete;
+        HeldRequestIDs& operator=(const HeldRequestIDs&) = delete;
+        size_t Count() const { return m_ids.size(); }
+
+    private:
+        CGameClient& m_client;
+        std::vector<std::unique_ptr<CNestedReply>> m_ids;
+    };
+
     /// Dispatches on this thread, as the main loop's frame does, until done holds.
     bool PumpUntil(const std::function<bool()>& done) {
         return testsupport::WaitUntil([&] {

@@ -390,6 +390,25 @@ TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
     EXPECT_EQ(Own().GetGold(), kGold);
 }
 
+TEST_F(GambleTest, AClaimWithNoRequestIdFreeFindsTheChieftainBusyAndHandsTheItemsBack) {
+    OfferAll();
+    Press(gamble.ChoiceButton(1));
+    ClearBoxes();
+    {
+        // Every request id waits for a reply: the claim cannot take one, and the connection stays up.
+        const HeldRequestIDs held(Client());
+        ASSERT_EQ(held.Count(), CNTProxy::kMaxRequestID);
+        Press(gamble.ClaimButton());
+        EXPECT_TRUE(Client().IsConnected());
+    }
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{663});
+    EXPECT_FALSE(gamble.IsShow());
+    EXPECT_NE(Client().FindItemEntity(kSackUUID), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), 1);
+    for (int32_t cell : {2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    EXPECT_EQ(Own().GetGold(), kGold);
+}
+
 TEST_F(GambleTest, ClosingWaitsForAnEmptyHandAndReleasesByTheBoxID) {
     OfferAll();
     EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), CGambleInterface::kBoxID);

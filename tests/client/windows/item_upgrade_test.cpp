@@ -434,14 +434,11 @@ TEST_F(ItemUpgradeTest, WithoutAReplyNothingIsAppliedAndTheNpcIsNotCalledBusy) {
     EXPECT_TRUE(host.info.empty());
 }
 
-TEST_F(ItemUpgradeTest, WithNoRequestIdFreeNothingIsSentOrApplied) {
-    // Every request id waits for a reply: the refine cannot take one.
-    std::vector<std::unique_ptr<CNestedReply>> waiting;
-    while (std::unique_ptr<CNestedReply> id = Client().PreNestedRequestReply())
-        waiting.push_back(std::move(id));
-    ASSERT_EQ(waiting.size(), CNTProxy::kMaxRequestID);
+TEST_F(ItemUpgradeTest, WithNoRequestIdFreeNothingIsSentOrAppliedAndTheNpcIsBusy) {
+    // Every request id waits for a reply: the refine cannot take one, and the connection stays up.
+    const HeldRequestIDs held(Client());
+    ASSERT_EQ(held.Count(), CNTProxy::kMaxRequestID);
     PlaceAll(false);
-    const std::string before = refine.MessageText();
     const auto refines = [&] {
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         return std::count_if(all.begin(), all.end(),
@@ -450,17 +447,14 @@ TEST_F(ItemUpgradeTest, WithNoRequestIdFreeNothingIsSentOrApplied) {
     const auto sent = refines();
     PressRefine();
     EXPECT_EQ(refines(), sent) << "a refine went out without an id";
+    EXPECT_TRUE(Client().IsConnected());
     EXPECT_EQ(Own().GetGold(), 1000u);
     for (int16_t uuid : {kSwordUUID, kJewelA, kJewelB}) EXPECT_TRUE(Owns(uuid)) << uuid;
-    EXPECT_EQ(refine.MessageText(), before) << "the NPC was called busy";
+    EXPECT_EQ(refine.MessageText(), LoadTextStringCopy(272));
+    EXPECT_EQ(refine.MessageColour(), Rgba::kWhite);
     EXPECT_EQ(refine.Target().GetItemCount(), 1);
     EXPECT_TRUE(host.info.empty());
     EXPECT_TRUE(Box().m_Shown.empty());
-
-    // The ids go back (none of them has a reply coming).
-    Client().SetReplyTimeout(0ms);
-    for (const std::unique_ptr<CNestedReply>& id : waiting) Client().WaitForNestedRequestReply(id.get());
-    EXPECT_FALSE(Client().HasPendingReplies());
 }
 
 TEST_F(ItemUpgradeTest, WhatIsDroppedFromWhereAndTheWordsAndRecipeAFreshTargetBrings) {

@@ -276,6 +276,23 @@ TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
     EXPECT_EQ(Own().GetGold(), 1000u);
 }
 
+TEST_F(TreasureTest, WithNoRequestIdFreeTheKeeperIsBusyAndTheOfferStays) {
+    OfferAll();
+    ASSERT_TRUE(treasure.IsComplete());
+    Box().m_Shown.clear();
+    {
+        // Every request id waits for a reply: the trade cannot take one, and the connection stays up.
+        const HeldRequestIDs held(Client());
+        ASSERT_EQ(held.Count(), CNTProxy::kMaxRequestID);
+        PressTrade();
+        EXPECT_TRUE(Client().IsConnected());
+    }
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{316});
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 3);
+    EXPECT_NE(Client().FindItemEntity(kJewelA), nullptr);
+    EXPECT_EQ(Own().GetGold(), 1000u);
+}
+
 /// A keeper of its own, with exchanges of one material each (an id without a template, or none at all,
 /// where a test asks for it); a negative entry in the list is a gap.
 struct KeeperExchange {
