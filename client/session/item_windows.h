@@ -310,8 +310,8 @@ public:
     virtual bool IsBuying() const = 0;
     /// The avatar whose stand is shown; -1 for none.
     virtual int32_t GetOwnerID() const = 0;
-    /// A stand's new name: the shop-name label takes it while this window shows that avatar's stand.
-    /// True when the label changed.
+    /// A stand's new name: the title takes it while this window shows that avatar's stand. True when the
+    /// title changed.
     virtual bool OnOwnerShopName(int32_t avatarID, const std::string& name) = 0;
 };
 

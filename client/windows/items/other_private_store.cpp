@@ -144,7 +144,7 @@ void COtherPrivateStore::OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& go
 
 bool COtherPrivateStore::OnOwnerShopName(int32_t avatarID, const std::string& name) {
     if (!m_bShow || m_nOwnerID == -1 || m_nOwnerID != avatarID) return false;
-    m_ShopNameText.SetText(name);
+    m_TitleText.SetText(name);
     return true;
 }
 

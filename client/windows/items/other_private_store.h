@@ -82,6 +82,7 @@ public:
     size_t OwnedRecordCount() const { return m_Items.size() + m_Skills.size(); }
 
     std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
+    std::string TitleText() const { return m_TitleText.ShownText(); }
 
 private:
     void PlaceNameRow() override;

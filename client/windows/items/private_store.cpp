@@ -92,7 +92,10 @@ void CPrivateStore::Show() {
     }
     m_bPending = 0;
     m_bShow = 1;
-    if (CConsoleInput* line = Line()) line->ClearText();
+    if (CConsoleInput* line = Line()) {
+        line->ClearText();
+        line->SetInputLimit(kMaxShopName, true);
+    }
     m_ShopNameBox.SetText("");
     m_ShopNameBox.SetFocus(false, 101);
     ReloadGoodsList();
@@ -552,7 +555,7 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
 }
 
 void CPrivateStore::OnOtherAvatarShopName(int32_t avatarID, CString& shopName) {
-    // The visited stand's label follows the name whether or not the avatar's record is at hand.
+    // The visited stand's title follows the name whether or not the avatar's record is at hand.
     m_Main.Families().OtherPrivateStore().OnOwnerShopName(avatarID, static_cast<const char*>(shopName));
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
@@ -564,8 +567,8 @@ void CPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) 
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar =
         session ? session->FindAvatarEntity(static_cast<uint32_t>(state.m_nAvatarID)) : nullptr;
-    if (!avatar || !avatar->GetTAvatar()) return;
-    avatar->GetTAvatar()->SetShopState(state.m_nOpen != 0);
+    if (avatar && avatar->GetTAvatar()) avatar->GetTAvatar()->SetShopState(state.m_nOpen != 0);
+    // The visited stand closes on its owner's word whether or not the owner is in view.
     IOtherPrivateStore& visited = m_Main.Families().OtherPrivateStore();
     if (state.m_nOpen == 0 && visited.IsShow() && visited.GetOwnerID() == state.m_nAvatarID) {
         Cursor().ResetItemFrom(IOtherPrivateStore::kBoxID);

@@ -50,7 +50,7 @@ protected:
     CAvatarEntity* owner = nullptr;
 };
 
-TEST_F(StandAppTest, TheShopNameHandlerRenamesTheVisitedStandsLabel) {
+TEST_F(StandAppTest, TheShopNameHandlerRetitlesTheVisitedStand) {
     COtherPrivateStore* visited = Main().WindowOf<COtherPrivateStore>();
     ASSERT_NE(visited, nullptr);
     visited->Create();  // the scene's set-up
@@ -69,13 +69,13 @@ TEST_F(StandAppTest, TheShopNameHandlerRenamesTheVisitedStandsLabel) {
     int32_t id = kOwner;
     CString name("Bargains");
     GetGameClient().SC_OtherAvatar_ShopName(id, name);
-    EXPECT_EQ(visited->ShopNameText(), "Bargains");
+    EXPECT_EQ(visited->TitleText(), "Bargains");
     EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Bargains");
-    // Another avatar's name leaves the label alone.
+    // Another avatar's name leaves the title alone.
     int32_t other = 77;
     CString elsewhere("Elsewhere");
     GetGameClient().SC_OtherAvatar_ShopName(other, elsewhere);
-    EXPECT_EQ(visited->ShopNameText(), "Bargains");
+    EXPECT_EQ(visited->TitleText(), "Bargains");
     visited->Close(false);
 }
 

@@ -397,22 +397,24 @@ TEST_F(OtherStoreTest, SkillPurchasesNeedAClassAndRoomInTheBook) {
     }
 }
 
-TEST_F(OtherStoreTest, ANewShopNameReachesTheLabelOfTheVisitedStandOnly) {
+TEST_F(OtherStoreTest, ANewShopNameReachesTheTitleOfTheVisitedStandOnly) {
     Catalogue({Goods(1, kRing, 5000, 1)});
     ASSERT_EQ(store.ShopNameText(), "Odds");
+    const std::string nickname = store.TitleText();
     IPrivateStore& stands = main.Families().PrivateStore();
     CString other("Elsewhere");
     stands.OnOtherAvatarShopName(77, other);
-    EXPECT_EQ(store.ShopNameText(), "Odds") << "another avatar's stand";
+    EXPECT_EQ(store.TitleText(), nickname) << "another avatar's stand";
     CString renamed("Bargains");
     stands.OnOtherAvatarShopName(kOwner, renamed);
-    EXPECT_EQ(store.ShopNameText(), "Bargains");
+    EXPECT_EQ(store.TitleText(), "Bargains");
+    EXPECT_EQ(store.ShopNameText(), "Odds");
     EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Bargains");
     // A closed window keeps no owner: a later name changes only the avatar's record.
     store.Close(false);
     CString later("Later");
     stands.OnOtherAvatarShopName(kOwner, later);
-    EXPECT_EQ(store.ShopNameText(), "Bargains");
+    EXPECT_EQ(store.TitleText(), "Bargains");
     EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Later");
 }
 
@@ -438,6 +440,18 @@ TEST_F(OtherStoreTest, OnlyTheOwnersClosedStandEndsTheVisitAndEachAvatarKeepsIts
     struct_OtherAvatar_ShopState closed{kOwner, 0};
     own.OnOtherAvatarShopState(closed);
     EXPECT_FALSE(owner->GetTAvatar()->GetShopState());
+    EXPECT_FALSE(store.IsShow());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"error show 360 box 1"});
+
+    // An owner gone from view closes the stand on the same word, before the next frame finds it gone.
+    store.Show();
+    Catalogue({Goods(1, kRing, 5000, 300)});
+    Lift(0);
+    Client().GetClientSession()->DelAvtEntity(kOwner);
+    owner = nullptr;
+    main.Log().clear();
+    own.OnOtherAvatarShopState(closed);
     EXPECT_FALSE(store.IsShow());
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{"error show 360 box 1"});

@@ -421,12 +421,30 @@ TEST_F(PrivateStoreTest, ASaleToAnotherPlayerEmptiesTheCellAndSetsTheGold) {
 TEST_F(PrivateStoreTest, OpeningNamesTheStandAndClosingWaitsForTheHandThenLeavesNothingAsked) {
     EXPECT_EQ(store.TitleText(), platform::FormatText(LoadTextStringCopy(482), "Orla"));
     EXPECT_TRUE(main.IsShown(WINDOW_SKILLINVENTORY));
-    // The name box takes at most 24 characters.
+    // Opened, the stand holds the text-input line to 24 digits; the name box takes 24 characters of any
+    // text.
     CConsoleInput line;
     gui.input = &line;
+    const auto type = [&line](const std::string& text) {
+        for (char c : text) {
+            ConsoleEvent event;
+            event.kind = ConsoleEvent::kChar;
+            event.ch = static_cast<uint8_t>(c);
+            line.OnEvent(event);
+        }
+    };
+    ASSERT_TRUE(store.Close(false));
+    type("typed before");
+    store.Show();
+    EXPECT_EQ(std::string(line.GetLine()), "");
+    EXPECT_EQ(line.GetMaxLength(), 24);
+    type("ab12");
+    EXPECT_EQ(std::string(line.GetLine()), "12");
     const GUIPoint box = Centre(store.ShopNameBox());
     store.OnLButtonUp(box.x, box.y);
     EXPECT_EQ(line.GetMaxLength(), 24);
+    type("ab");
+    EXPECT_EQ(std::string(line.GetLine()), "ab");
     store.OnLButtonUp(StandPoint(20).x, StandPoint(20).y);
     // While the price is asked the item stays on the cursor, and the window stays open.
     LiftFromBag(40, kRing, 1003);
