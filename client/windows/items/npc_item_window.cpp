@@ -340,7 +340,7 @@ bool CNpcItemWindow::BeginDraw(bool blendFrame) {
     if (!m_bShow) return false;
     Layout(false);
     if (IsServedNpcOutOfReach(m_nNpcID)) {
-        Close(false);
+        CloseOutOfReach();
         return false;
     }
     if (!GetConfigSettings().m_bInterfaceBlend) {

@@ -135,6 +135,8 @@ protected:
     virtual void Act() = 0;
     /// Whether the placed items may go back before the action, retry or close buttons act.
     virtual bool HasRoomBack() { return true; }
+    /// The NPC went out of reach: the window closes as its close button would close it.
+    virtual void CloseOutOfReach() { Close(false); }
     /// Every placed item back to its own bag cell.
     virtual void ReturnOfferedItems() = 0;
     virtual void ClearGrids() = 0;

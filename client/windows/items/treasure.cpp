@@ -142,11 +142,37 @@ bool CTreasure::Close(bool) {
     return true;
 }
 
+void CTreasure::CloseOutOfReach() {
+    // Away from the keeper the window closes whatever room the bag has: its items go back to the cells
+    // they are locked in. Refused, it would stay open undrawn with its items and show text 319 every frame.
+    if (Cursor().IsHolding() || !m_bShow) return;
+    CloseWindow();
+}
+
+bool CTreasure::CanReturnItems() {
+    ICarryBox& bag = Bag();
+    bag.ClearReservedSpace();
+    bool fits = true;
+    for (int32_t page = 0; page < kPages && fits; ++page) {
+        CItemBox& grid = Offer(page);
+        for (int32_t n = 0; n < grid.GetCellCount() && fits; ++n) {
+            const CItemCell* cell = grid.Cell(n);
+            if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || grid.GetAnchorIndex(n) != n) continue;
+            const int32_t index = bag.FindFreeSpace(cell->m_nID);
+            if (index < 0)
+                fits = false;
+            else
+                bag.ReserveSpace(index, cell->m_nID);
+        }
+    }
+    bag.ClearReservedSpace();
+    return fits;
+}
+
 bool CTreasure::CheckRoom() {
-    // The placed items go back to the locked cells they still hold; only the result needs a place of its
-    // own, which the completeness check asks for. Asking room for each placed item kept a window over a
-    // full bag from ever closing.
-    return true;
+    if (CanReturnItems()) return true;
+    m_Main.ErrorBox().Show(kTextNoTreasureRoom, 1);
+    return false;
 }
 
 // The view.

@@ -44,8 +44,9 @@ public:
     bool Close(bool keep) override;
     void OnDraw() override;
 
-    // IReturnCheck: the placed items go back to their own locked cells.
-    bool CanReturnItems() override { return true; }
+    // IReturnCheck: every placed item finds a free place of its own in the bag, besides the locked cell
+    // it still holds; true with nothing placed.
+    bool CanReturnItems() override;
     // IHeldItemReturn: a cancelled drag of box 16 goes back into the offer pages.
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { OfferHeldItem(-1, -1); }
     // IBagQuickMove: a Ctrl-click in the bag offers the item.
@@ -55,6 +56,7 @@ public:
     int32_t LButtonUp(int32_t x, int32_t y) override;
     bool PutHeldItemAt(int32_t x, int32_t y);
     bool OfferHeldItem(int32_t x, int32_t y);
+    /// CanReturnItems, with text 319 when the bag lacks the room.
     bool CheckRoom();
     void RequestExchange();
 
@@ -87,6 +89,7 @@ private:
     bool IsOfferComplete(bool show) override;
     void Act() override { RequestExchange(); }
     bool HasRoomBack() override { return CheckRoom(); }
+    void CloseOutOfReach() override;
     void DropFromBag(int32_t x, int32_t y) override { PutHeldItemAt(x, y); }
     void DropOwnItem(int32_t x, int32_t y) override { OfferHeldItem(x, y); }
     void ReturnOfferedItems() override;

@@ -155,6 +155,54 @@ TEST_F(TreasureTest, ADropOnTheBagFromAnyWindowAsksAgainWhetherThePrizeFits) {
     EXPECT_TRUE(Box().m_Shown.empty()) << "the bag asks without the room notice";
 }
 
+TEST_F(TreasureTest, AnOfferedItemWithoutAPlaceInTheUsablePagesKeepsTheDoorOpen) {
+    // The jewel comes from the second page, which stops being usable while it is offered; the first page
+    // is full. The room test seeks each offered item a place in the usable pages, the cells of lent items
+    // counting as free: the jewel finds none.
+    Client().ClearItemEntities();
+    Own().SetMaxInventorySlot(2);
+    for (int16_t cell = 0; cell < 60; ++cell) Own(static_cast<int16_t>(100 + cell), kRing, 1000 + cell);
+    Own(kJewelA, kJewel, 2000, 1);
+    carry.ReloadItemList(0);
+    ASSERT_TRUE(carry.Page(1).SelectItem(0));
+    ASSERT_TRUE(carry.Page(1).PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    const GUIPoint offer = treasure.Offer(0).GetCellPos(0);
+    treasure.LButtonUp(offer.x + 5, offer.y + 5);
+    ASSERT_EQ(treasure.Offer(0).GetItemCount(), 1);
+    Own().SetMaxInventorySlot(1);
+    Box().m_Shown.clear();
+    EXPECT_FALSE(treasure.Close(false));
+    const GUIPoint retry = treasure.RetryButton().GetPos();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    EXPECT_TRUE(treasure.IsShow());
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 1);
+    EXPECT_EQ(Box().m_Shown, (std::vector<int32_t>{319, 319}));
+    EXPECT_FALSE(main.CanClickWorld());
+    // With the page usable again the jewel has its own cell back, and the door closes.
+    Own().SetMaxInventorySlot(2);
+    EXPECT_TRUE(main.CanClickWorld());
+    EXPECT_TRUE(treasure.Close(false));
+    EXPECT_EQ(Box().m_Shown, (std::vector<int32_t>{319, 319}));
+    EXPECT_FALSE(carry.Page(1).IsLocked(0));
+
+    // Away from the keeper the door closes all the same, without asking: the jewel goes back to the cell
+    // it holds. Refused, the door would stay open undrawn and repeat its box every frame.
+    treasure.Show();
+    ASSERT_TRUE(carry.Page(1).SelectItem(0));
+    ASSERT_TRUE(carry.Page(1).PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    treasure.LButtonUp(offer.x + 5, offer.y + 5);
+    ASSERT_EQ(treasure.Offer(0).GetItemCount(), 1);
+    Own().SetMaxInventorySlot(1);
+    ASSERT_FALSE(treasure.CanReturnItems());
+    Client().GetMyAvatarEntity()->SetAvtPos(900.0f, 0.0f, 0.0f);
+    Box().m_Shown.clear();
+    treasure.OnDraw();
+    EXPECT_FALSE(treasure.IsShow());
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_FALSE(carry.Page(1).IsLocked(0));
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), 1);
+}
+
 TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {
     OfferAll();
     EXPECT_EQ(Client().FindItemEntity(kRingUUID)->GetSlotPos(), CTreasure::kBoxID);
