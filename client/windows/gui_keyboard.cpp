@@ -76,7 +76,7 @@ bool GUI_Keyboard::CloseWindow(int32_t id) {
 void GUI_Keyboard::CloseAllWindows() {
     for (int32_t id : kCloseAllOrder) {
         if (id == kCloseRepairMode) {
-            if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
+            if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().EndRepairMode();
             continue;
         }
         // Not CloseWindow: the name-change window has no Esc entry but the menu still closes it.

@@ -65,7 +65,7 @@ void CCashPortal::OnDraw() {
 
 void CCashPortal::CloseWindows() {
     for (int32_t id : kPortalClosedBefore) m_Main.CloseShown(id, false);
-    if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
+    if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().EndRepairMode();
     for (int32_t id : kPortalClosedAfter) m_Main.CloseShown(id, false);
 }
 

@@ -115,9 +115,8 @@ void CItemRepair::SetRepairMode(bool on) {
 }
 
 void CItemRepair::EndRepairMode() {
-    // Ending the mode also puts the tool away: left active, the icon stayed at the mouse and clicks still
-    // repaired while the tool said it was not repairing.
-    m_bActive = 0;
+    // The tool stays out: its icon still follows the mouse over the grids until SetRepairMode puts it
+    // away, which the inventory's close does.
     m_bRepairMode = 0;
     m_nNpcID = -1;
     SetCursorType(CMouse::kBaseAnimated);

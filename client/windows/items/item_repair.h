@@ -33,6 +33,8 @@ public:
     void ClearPendingRequests() override { m_bPending = 0; }
 
     void SetActiveNpcID(int16_t npcID) { m_nNpcID = npcID; }
+    /// Ends repair mode (no repair clicks, no NPC, the base cursor, nothing pending) without putting the
+    /// tool away: only SetRepairMode switches it off.
     void EndRepairMode();
     bool RepairItem();
 

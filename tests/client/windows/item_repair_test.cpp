@@ -7,6 +7,7 @@
 
 #include "client/base/rgba.h"
 #include "client/gui/mouse_cursor.h"
+#include "client/windows/character/cash_portal.h"
 #include "client/windows/items/item_repair.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
@@ -161,23 +162,64 @@ TEST_F(ItemRepairTest, TheEquipmentCellOfTheShownWeaponGoesToTheToolInRepairMode
     EXPECT_FALSE(main.Item().IsHolding()) << "repair mode lifts nothing";
 }
 
-TEST_F(ItemRepairTest, EndingRepairModePutsTheToolAwayAndTheCursorBack) {
+TEST_F(ItemRepairTest, EndingRepairModeLeavesTheToolOutUntilItIsSwitchedOff) {
+    PlaceMerchant(900.0f);
     Tool().SetActiveNpcID(kMerchant);
     Tool().SetRepairMode(true);
     EXPECT_TRUE(Tool().IsActive());
     EXPECT_TRUE(Tool().IsRepairing());
     Tool().EndRepairMode();
-    EXPECT_FALSE(Tool().IsActive()) << "no icon at the mouse, no repair clicks";
+    EXPECT_TRUE(Tool().IsActive());
     EXPECT_FALSE(Tool().IsRepairing());
     EXPECT_EQ(Tool().ActiveNpcID(), -1);
     EXPECT_EQ(cursor.GetCursorType(), CMouse::kBaseAnimated);
-    // A click on the bag after that picks the item up instead of repairing it.
-    BagSword(1, 60);
+    // The icon still follows the mouse over the grids, and the merchant far off closes nothing.
     const GUIPoint p = BagPoint(0);
+    gui.m_State.mouseX = p.x;
+    gui.m_State.mouseY = p.y;
+    Tool().OnDraw();
+    EXPECT_EQ(Tool().LastIcon().w, CItemRepair::kIconSize);
+    EXPECT_EQ(cursor.GetCursorType(), CMouse::kNone);
+    EXPECT_TRUE(inventory.IsShow());
+    // A click on the bag picks the item up: repair clicks follow repair mode.
+    BagSword(1, 60);
     carry.LButtonUp(p.x, p.y);
     EXPECT_TRUE(main.Item().IsHolding());
     main.Item().ResetItem();
     EXPECT_TRUE(Requests().empty());
+    // Switching it off puts it away.
+    Tool().SetRepairMode(false);
+    EXPECT_FALSE(Tool().IsActive());
+    Tool().OnDraw();
+    EXPECT_EQ(Tool().LastIcon().w, 0);
+}
+
+TEST_F(ItemRepairTest, ClosingEveryWindowEndsRepairModeAndTheInventorysCloseAloneSwitchesTheToolOff) {
+    // With the inventory open its own close, which comes first, switches the tool off.
+    Tool().SetRepairMode(true);
+    main.Keyboard().CloseAllWindows();
+    EXPECT_FALSE(inventory.IsShow());
+    EXPECT_FALSE(Tool().IsRepairing());
+    EXPECT_FALSE(Tool().IsActive());
+    // With the inventory closed (a repair scroll used from a quick slot) only the mode ends.
+    Tool().SetRepairMode(true);
+    main.Keyboard().CloseAllWindows();
+    EXPECT_FALSE(Tool().IsRepairing());
+    EXPECT_TRUE(Tool().IsActive());
+    main.OpenWindow(WINDOW_INVENTORY);
+    ASSERT_TRUE(main.Window(WINDOW_INVENTORY).Close(false));
+    EXPECT_FALSE(Tool().IsActive());
+    // The cash portal's closing of the windows ends the mode the same way.
+    host.SetAppState(kAppStatePlay);
+    CCashPortal& portal = *main.WindowOf<CCashPortal>();
+    portal.Create();
+    portal.SetPosition(100, 100);
+    Tool().SetRepairMode(true);
+    const GUIPoint button = portal.Button().GetRectPos();
+    ASSERT_TRUE(portal.LButtonUp(button.x + 2, button.y + 2));
+    ASSERT_TRUE(host.m_bWarpArmed);
+    EXPECT_FALSE(Tool().IsRepairing());
+    EXPECT_TRUE(Tool().IsActive());
 }
 
 TEST_F(ItemRepairTest, TheIconFollowsTheMouseOverTheGridsAndTheMerchantsReachEndsTheMode) {
