@@ -1,6 +1,7 @@
 #include "client/world/item_entity.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
@@ -22,7 +23,8 @@ int32_t CItemEntity::GetRepairCost() const {
     if (m_pItem->GetItemCount() > maxDurability) m_pItem->SetItemCount(maxDurability);
     const int32_t count = m_pItem->GetItemCount();
     if (count >= maxDurability) return 0;
-    const float share = static_cast<float>(maxDurability - count) *
+    // The count is the server's: from the bottom of its range the wear is wider than an int.
+    const float share = static_cast<float>(static_cast<int64_t>(maxDurability) - count) *
                         static_cast<float>(m_pTemplate->m_nPrice) / static_cast<float>(maxDurability);
     // The product can pass the int range for hostile templates; clamp before the conversion.
     int64_t k = share >= 2147483647.0f ? INT32_MAX : static_cast<int64_t>(share);

@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
+#include "netlib/saturating.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -107,7 +108,7 @@ void CDPSMeterWnd::AddDamage(int32_t monsterTemplateID, float damage) {
     const COLEDateTime now = COLEDateTime::GetTickCount();
     line.lastHit = now;
     if (line.active) {
-        line.total += amount;
+        line.total = SaturatingAdd<int64_t>(line.total, amount);
         return;
     }
     line.active = true;

@@ -26,6 +26,7 @@
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -851,7 +852,8 @@ int32_t CCarryBox::GetHPPotionCount() {
     const int32_t pages = UsablePages();
     if (pages < 0) return -1;
     int32_t total = 0;
-    for (int32_t page = 0; page < pages; ++page) total += Page(page).GetHPPotionTotal();
+    for (int32_t page = 0; page < pages; ++page)
+        total = SaturatingAdd<int32_t>(total, Page(page).GetHPPotionTotal());
     return total;
 }
 
@@ -859,7 +861,8 @@ int32_t CCarryBox::GetMPPotionCount() {
     const int32_t pages = UsablePages();
     if (pages < 0) return -1;
     int32_t total = 0;
-    for (int32_t page = 0; page < pages; ++page) total += Page(page).GetMPPotionTotal();
+    for (int32_t page = 0; page < pages; ++page)
+        total = SaturatingAdd<int32_t>(total, Page(page).GetMPPotionTotal());
     return total;
 }
 

@@ -10,6 +10,7 @@
 #include "client/world/skill_entity.h"
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "netlib/saturating.h"
 
 namespace {
 
@@ -659,8 +660,9 @@ void CItemBox::CountPotions() {
     for (const CItemCell& cell : m_Cells) {
         if (!cell.m_bOccupied || cell.m_nID <= 0 || cell.m_bLocked || !cell.m_pItem) continue;
         const int32_t kind = GetPotionKind(cell.m_nID);
-        if (kind == 1) m_nHPPotions += cell.m_pItem->GetItemCount();
-        if (kind == 2) m_nMPPotions += cell.m_pItem->GetItemCount();
+        // The counts are the server's: stacks at the top of their range stop the total there.
+        if (kind == 1) m_nHPPotions = SaturatingAdd<int32_t>(m_nHPPotions, cell.m_pItem->GetItemCount());
+        if (kind == 2) m_nMPPotions = SaturatingAdd<int32_t>(m_nMPPotions, cell.m_pItem->GetItemCount());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -419,6 +420,57 @@ TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
     carry.DropItem();
     EXPECT_TRUE(main.Item().IsHolding());
     EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
+}
+
+TEST_F(CarryBoxTest, PotionTotalsOfStacksAtTheEdgesOfTheirTypeStopAtItsLimits) {
+    constexpr int32_t kMP = 310201;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    AddItemTemplate(kMP, "draught").m_nSize = 1;
+    // The stacks' counts as the server sends them, spread over both pages; each kind has its own total.
+    struct Case {
+        std::vector<int32_t> hp, mp;
+        int32_t hpTotal, mpTotal;
+    } const cases[] = {
+        {{0}, {0}, 0, 0},
+        {{-1}, {-1}, -1, -1},
+        {{kMax}, {kMin}, kMax, kMin},
+        {{kMax, 1}, {kMin, -1}, kMax, kMin},
+        {{kMax, kMax, kMax}, {kMin, kMin}, kMax, kMin},
+        {{kMax, kMin}, {kMin, kMax}, -1, -1},
+        {{kMax, -1}, {kMin, 1}, kMax - 1, kMin + 1},
+        {{5, 7}, {3}, 12, 3},
+    };
+    for (const Case& c : cases) {
+        Client().ClearItemEntities();
+        int16_t uuid = 1;
+        for (const auto& [id, counts] : {std::pair{kHP, &c.hp}, std::pair{kMP, &c.mp}})
+            for (const int32_t count : *counts) {
+                // Every other stack on the second page.
+                const int16_t page = uuid % 2 == 0 ? 2000 : 1000;
+                Own(uuid, id, static_cast<int16_t>(page + uuid), count);
+                ++uuid;
+            }
+        carry.ReloadItemList(0);
+        EXPECT_EQ(carry.GetHPPotionCount(), c.hpTotal) << c.hp.size() << " HP stacks from " << c.hp[0];
+        EXPECT_EQ(carry.GetMPPotionCount(), c.mpTotal) << c.mp.size() << " MP stacks from " << c.mp[0];
+    }
+
+    // A stack at the top of the range used once, with a second one: the use takes one, the total stays.
+    Client().ClearItemEntities();
+    Own(1, kHP, 1000, kMax);
+    Own(2, kHP, 1001, kMax);
+    carry.ReloadItemList(0);
+    carry.SetUsePending(true);
+    carry.OnUseItem(Client().FindItemEntity(1));
+    EXPECT_EQ(Client().FindItemEntity(1)->GetItem()->GetItemCount(), kMax - 1);
+    EXPECT_EQ(carry.GetHPPotionCount(), kMax);
+    // One at the bottom is used up as a last one.
+    Own(3, kHP, 1002, kMin);
+    carry.ReloadItemList(0);
+    carry.OnUseItem(Client().FindItemEntity(3));
+    EXPECT_EQ(Client().FindItemEntity(3), nullptr);
+    EXPECT_EQ(carry.GetHPPotionCount(), kMax);
 }
 
 TEST_F(CarryBoxTest, TheServersAnswersReachTheBagThroughTheHandlers) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -95,6 +96,35 @@ TEST_F(DPSMeterTest, TheTotalHoldsPastThirtyTwoBitsAndIgnoresAmountsThatAreNoNum
     FrameAt(10);
     HitAt(10, 5103, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(meter.Line(1).active);
+}
+
+TEST_F(DPSMeterTest, ATotalOfTheLargestHitsStopsAtTheLimitsOfItsType) {
+    // The largest hit a line takes, again and again, in both signs; then a hit back from the limit.
+    constexpr float kLargest = 8.9e15f;
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int32_t templateID;
+        float hit;
+        int32_t hits;
+        float last;
+        int64_t want;
+    } const cases[] = {
+        {5102, kLargest, 1100, 0.0f, kMax},
+        {5102, kLargest, 1100, -1.0f, kMax - 1},
+        {5103, -kLargest, 1100, 0.0f, kMin},
+        {5103, -kLargest, 1100, 1.0f, kMin + 1},
+        {5104, kLargest, 1000, 0.0f, static_cast<int64_t>(kLargest) * 1000},
+    };
+    double second = 0;
+    for (const Case& c : cases) {
+        // Each case on a line idle long enough to start again.
+        second += 100;
+        FrameAt(second);
+        for (int32_t i = 0; i < c.hits; ++i) HitAt(second, c.templateID, c.hit);
+        HitAt(second, c.templateID, c.last);
+        EXPECT_EQ(meter.Line(c.templateID - 5102).total, c.want) << c.hit << " " << c.last;
+        EXPECT_FALSE(meter.LineText(c.templateID - 5102).empty());
+    }
 }
 
 TEST_F(DPSMeterTest, ItClosesOffTheDuelMapAndByItsButtonKeepingItsNumbers) {

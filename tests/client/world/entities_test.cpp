@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -153,16 +155,35 @@ TEST(EntityDrawList, FarthestFirstAndEqualDistancesInInsertionOrder) {
     EXPECT_EQ(near.GetEntityKind(), ENTITY_KIND_MONSTER);  // the list owned nothing
 }
 
+constexpr int32_t kMaxI32 = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinI32 = std::numeric_limits<int32_t>::min();
+
 struct RepairCase {
     int32_t flag, maxDurability, count, price, expected, countAfter;
 };
 
 TEST(ItemEntity, RepairCostTableAndACountAboveTheMaximumWrittenBack) {
     const RepairCase cases[] = {
-        {1, 100, 40, 1000, 60, 40},  {1, 100, 99, 1000, 1, 99}, {1, 100, 100, 1000, 0, 100},
-        {1, 100, 150, 1000, 0, 100}, {0, 100, 40, 1000, 0, 40}, {0, 100, 150, 1000, 0, 150},
-        {1, 100, 99, 5, 0, 99},      {1, 100, 0, 50, 5, 0},     {1, 0, -5, 1000, 0, -5},
-        {1, -10, -20, 1000, 0, -20}, {1, 100, -50, 10, 1, -50},
+        {1, 100, 40, 1000, 60, 40},
+        {1, 100, 99, 1000, 1, 99},
+        {1, 100, 100, 1000, 0, 100},
+        {1, 100, 150, 1000, 0, 100},
+        {0, 100, 40, 1000, 0, 40},
+        {0, 100, 150, 1000, 0, 150},
+        {1, 100, 99, 5, 0, 99},
+        {1, 100, 0, 50, 5, 0},
+        {1, 0, -5, 1000, 0, -5},
+        {1, -10, -20, 1000, 0, -20},
+        {1, 100, -50, 10, 1, -50},
+        // Counts at the edges of their type: the wear from the bottom of the range is wider than an int.
+        {1, 100, -1, 10, 1, -1},
+        {1, 100, kMinI32, 10, 21474836, kMinI32},
+        {1, kMaxI32, kMinI32, kMaxI32, 214748364, kMinI32},
+        {1, kMaxI32, 0, kMaxI32, 214748364, 0},
+        {1, kMaxI32, kMaxI32 - 1, kMaxI32, 0, kMaxI32 - 1},
+        {1, 100, kMaxI32, kMaxI32, 0, 100},
+        {1, 100, kMinI32, 0, 0, kMinI32},
+        {1, 100, kMinI32, -1, 0, kMinI32},
     };
     for (const RepairCase& c : cases) {
         CItemTemplate t;
