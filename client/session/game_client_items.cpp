@@ -12,6 +12,7 @@
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/avatar_template.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -28,11 +29,42 @@ namespace {
 constexpr Rgba kRefineColour{102, 255, 153, 255};
 constexpr int16_t kLastWornIndex = 10;
 constexpr int kWeaponElement = 11;
+constexpr int16_t kLastWeaponCell = 14;
+constexpr int16_t kFirstJewelCell = 15;
+constexpr int16_t kLastJewelCell = 20;
+constexpr int16_t kLastEquipCell = 22;
 
 /// The name of an item template, empty without one.
 std::string ItemName(int32_t itemID) {
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
     return t ? std::string(t->m_strName) : std::string();
+}
+
+/// The equipment cells whose items' ring bonuses the inventory sums.
+bool IsRingBonusCell(int16_t index) {
+    return index == 3 || index == 5 || index == 9 || index == 21 || index == 22;
+}
+
+/// What a worn item the server takes leaves of the own avatar: the look of its place goes back to the
+/// avatar template's, the weapon in hand's too, and the costume is laid over the new looks. True when the
+/// item was in an equipment cell, whose bonuses then change.
+bool UndressLostItem(CAvatarEntity& me, const TItem& item) {
+    const int16_t index = item.GetItemIndex();
+    if (index < 1 || index > kLastEquipCell) return false;
+    TAvatar* record = me.GetTAvatar();
+    const TPrivData* own = me.GetTPrivData();
+    int element = 0;
+    if (index <= kLastWornIndex)
+        element = index;
+    else if (index <= kLastWeaponCell && own && index == own->GetUseWeaponIndex())
+        element = kWeaponElement;
+    if (record && element != 0 && record->GetAppearanceElement(element) == item.GetItemID()) {
+        const CAvtTemplate* look = GetGameData().GetAvatarTemplate(record->GetAvatarTemplateID());
+        const auto n = static_cast<size_t>(element);
+        record->SetAppearanceElement(element, look && n <= look->m_Looks.size() ? look->m_Looks[n - 1] : 0);
+        me.UpdateCostume();
+    }
+    return true;
 }
 
 }  // namespace
@@ -128,13 +160,30 @@ GS_RESULT CGameClient::SC_Refine_Success(std::int16_t machineID) {
 
 GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::int32_t gold) {
     CSessionHost& host = GetSessionHost();
+    CWindowFamilies& windows = GetWindowFamilies();
+    bool worn = false, jewel = false, ring = false;
     for (const int16_t tempUUID : tempUUIDs) {
         const CItemEntity* entity = FindItemEntity(tempUUID);
         if (!entity || !entity->GetItem()) continue;
-        host.AddInfoLine(0, privmsg::Text(792, ItemName(entity->GetItem()->GetItemID())), Rgba::kSage);
-        GetWindowFamilies().CarryBox().DeleteItem(tempUUID, true);
+        const TItem& item = *entity->GetItem();
+        host.AddInfoLine(0, privmsg::Text(792, ItemName(item.GetItemID())), Rgba::kSage);
+        // The avatar stops wearing it now, not when something else next changes its looks.
+        if (m_pMyAvatarEntity && UndressLostItem(*m_pMyAvatarEntity, item)) {
+            const int16_t index = item.GetItemIndex();
+            worn = true;
+            jewel = jewel || (index >= kFirstJewelCell && index <= kLastJewelCell);
+            ring = ring || IsRingBonusCell(index);
+        }
+        windows.CarryBox().DeleteItem(tempUUID, true);
     }
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
+    // The cells let go of the items with their entities; the bonuses are summed from what is still worn.
+    if (worn && own) {
+        // A collection lacks the lost jewel.
+        if (jewel) own->UpdateParamByJewelry(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        if (ring) windows.Inventory().UpdateRingParam();
+        m_pMyAvatarEntity->UpdateItemOptionParam();
+    }
     if (gold < 0 || !own) return GS_SUCCESS;
     const uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(gold));
     host.AddInfoLine(0, privmsg::Text(791, SaturatingSub<int32_t>(own->GetGold(), now)), Rgba::kSage);

@@ -10,6 +10,7 @@
 #include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/world/avatar_template.h"
+#include "client/world/item_prop.h"
 #include "tests/client/fx/particle_presets_scope.h"
 #include "tests/client/session/priv_fixture.h"
 
@@ -205,6 +206,64 @@ TEST_F(ItemsTest, TimeAndWearWarnAtEachTenthBelowATenthOfTheLimit) {
     EXPECT_EQ(avatarHost.sounds.size(), 4u);
     EXPECT_EQ(Held(30)->GetItem()->GetItemCount(), 10);
     EXPECT_EQ(Held(31)->GetItem()->GetItemCount(), 20);
+}
+
+TEST_F(ItemsTest, ALostWornItemLeavesTheAvatarsLooksAtOnce) {
+    // A costume worn over the pieces: the drawn looks are the costume's laid over the appearance.
+    constexpr int32_t kCostume = 40005, kHelm = 40001, kSword = 110001, kSpare = 120001;
+    auto costume = std::make_unique<CCostumeTemplate>();
+    costume->m_nItemID = kCostume;
+    costume->m_nLook[6] = 7007;
+    data.data.m_ItemProp.AddCostumeTemplate(kCostume, std::move(costume));
+    Own().SetUseWeaponIndex(11);
+    Apply({Msg(13011,
+               std::vector<TItem>{MakeItem(1, kHelm, 1), MakeItem(2, kCostume, 5), MakeItem(3, kSword, 11),
+                                  MakeItem(4, kSpare, 12), MakeItem(5, 210001, 21), MakeItem(6, 300001, 16),
+                                  MakeItem(7, 40001, 1040)},
+               uint8_t{0})});
+    me->UpdateCostume();
+    ASSERT_EQ(me->GetDrawElement(0), kHelm);
+    ASSERT_EQ(me->GetDrawElement(10), kSword);
+    ASSERT_EQ(me->GetDrawElement(6), 7007);
+
+    struct Case {
+        const char* what;
+        int16_t tempUUID;
+        int element;
+        int32_t look;  // the element afterwards: the template's (101 to 110) or the empty hand
+        Texts calls;
+    } const cases[] = {
+        {"a bag item changes no look", 7, 1, kHelm, {"CCarryBox::DeleteItem 7 1"}},
+        {"the second weapon is not in hand", 4, 11, kSword, {"CCarryBox::DeleteItem 4 1"}},
+        {"the helm", 1, 1, 101, {"CCarryBox::DeleteItem 1 1"}},
+        {"the weapon in hand", 3, 11, 0, {"CCarryBox::DeleteItem 3 1"}},
+        {"a ring's bonus is summed again",
+         5,
+         11,
+         0,
+         {"CCarryBox::DeleteItem 5 1", "CInventoryWindow::UpdateRingParam"}},
+        {"a jewel", 6, 11, 0, {"CCarryBox::DeleteItem 6 1"}},
+        {"the costume, which no longer covers the looks",
+         2,
+         5,
+         105,
+         {"CCarryBox::DeleteItem 2 1", "CInventoryWindow::UpdateRingParam"}},
+    };
+    Own().UpdateParamByJewelry(1.5f, 1.5f, 1.5f, 1.5f, 1.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.calls.clear();
+        Apply({Msg(11120, std::vector<int16_t>{c.tempUUID}, int32_t{-1})});
+        EXPECT_EQ(windows.calls, c.calls);
+        EXPECT_EQ(OwnRecord().GetAppearanceElement(c.element), c.look);
+        // What the body is skinned from in the next frame: the costume covers none of these places.
+        EXPECT_EQ(me->GetDrawElement(c.element - 1), c.look);
+    }
+    EXPECT_EQ(me->GetDrawElement(0), 101);
+    EXPECT_EQ(me->GetDrawElement(10), 0);
+    EXPECT_FALSE(OwnRecord().GetCostumeDisplay());
+    EXPECT_EQ(me->GetDrawElement(6), 0) << "the costume's own look went with it";
+    EXPECT_EQ(Own().GetJewelryFactors()[0], 1.0f) << "the collection lacks the jewel";
 }
 
 TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots) {
