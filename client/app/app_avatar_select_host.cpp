@@ -105,6 +105,9 @@ public:
         w.BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
     }
     void ResetPerAvatarWindows() override {
+        // The windows forget the previous avatar first, handing back what they hold of its items while
+        // those still live; after a lost connection they may still be open as it left them.
+        GetApp().GameScreen().GetMainGame().StartFromAvatar();
         CGameClient& client = GetGameClient();
         client.ClearItemEntities();
         client.ClearSkillEntities();
@@ -113,9 +116,6 @@ public:
         // worn cells go first, as the book's rebuild reads the worn items' options.
         w.Inventory().ReloadEquipList();
         w.SkillInventory().ResetItemList();
-        w.Guild().ClearGuild();
-        w.PrivateStoreData().Clear();
-        w.FriendList().ClearList();
     }
     void ResetAfterEntry() override {
         CWindowFamilies& w = GetWindowFamilies();

@@ -73,6 +73,17 @@ public:
     virtual bool TakeLine(const std::string& line) = 0;
 };
 
+/// A window that shows or keeps something of the own avatar: its name, its records, an exchange, a
+/// question or a request of its own. When an avatar enters the world (another one, or the same one again
+/// after a lost connection) the window forgets all of it without a word to the server, as the previous
+/// avatar's exchanges and questions ended with its session, and a window of such a dealing is hidden; what
+/// it shows of the avatar now in the world it reads from it.
+class IAvatarStart {
+public:
+    virtual ~IAvatarStart() = default;
+    virtual void StartFromAvatar() = 0;
+};
+
 /// Gives a held item back to the box it was taken from.
 class IHeldItemReturn {
 public:

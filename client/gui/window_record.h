@@ -61,8 +61,8 @@ struct WorldClickRole {
 /// Everything the window manager needs to know of a game window, declared once next to its class as
 /// `static constexpr WindowRecord kWindowRecord`: its id, the passes it gets, the family interface it
 /// implements, and the roles it plays. The window implements the interface of each role it names
-/// (IEnterConsumer, IPendingRequests, IHiddenItems, IHeldItemReturn, IReturnCheck); registering a window
-/// whose class lacks one does not compile.
+/// (IEnterConsumer, IPendingRequests, IHiddenItems, IHeldItemReturn, IReturnCheck, IAvatarStart);
+/// registering a window whose class lacks one does not compile.
 struct WindowRecord {
     /// A GUI_WINDOW_ID, or a GUI_WINDOW_PART for the windows without one.
     int32_t id = 0;
@@ -76,6 +76,9 @@ struct WindowRecord {
     /// The source box whose held items it takes back; -1 for none.
     int32_t heldItemSource = -1;
     WorldClickRole worldClick{};
+    /// It shows or keeps something of the own avatar, which it forgets when an avatar enters the world
+    /// (IAvatarStart).
+    bool avatarStart = false;
     /// The window id this window part is routed under (the carry box is window 8's second part): it is
     /// drawn after that window and asked after it in every pass, with its own passes' exceptions; 0 for a
     /// window of its own.

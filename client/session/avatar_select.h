@@ -79,8 +79,9 @@ public:
     virtual void StoreBank(const CBankBalance& balance, const std::string& password) = 0;
     /// The flag is set and the count of items the warehouse cannot show is kept, whatever the result.
     virtual void SetBankBalanceLoaded(int32_t hiddenItems) = 0;
-    /// Before the entry is asked for: the own item and skill entities, the guild, the own private store's
-    /// goods and the friend lists of the avatar played before.
+    /// Before the entry is asked for: every window that showed or kept something of the avatar played
+    /// before (its name, the guild, the own private store's goods, the friend lists, an exchange or a
+    /// question of its session) starts from the entering one, and the own item and skill entities go.
     virtual void ResetPerAvatarWindows() = 0;
     /// After the entry was granted: the skill selection, the party, the duel flag and the teleport return
     /// point.

@@ -291,6 +291,18 @@ void GUI_MainGame::ClearPendingRequests() {
         if (p) p->ClearPendingRequests();
 }
 
+void GUI_MainGame::StartFromAvatar() {
+    m_Item.Init();
+    m_ItemReport.Reset();
+    for (const WindowRegistration& reg : m_Slots)
+        if (reg.avatarStart) reg.avatarStart->StartFromAvatar();
+    // A question of the previous avatar's session (a barter asked of it, a guild's invitation) goes
+    // unanswered: that session ended.
+    if (m_pQuestDlgBox && m_pQuestDlgBox->IsShow()) m_pQuestDlgBox->Close();
+    if (m_Repair.IsRepairing()) m_Repair.SetRepairMode(false);
+    ClearPendingRequests();
+}
+
 void GUI_MainGame::RefreshInventory() {
     m_Families.CarryBox().ReloadItemList(0);
 }

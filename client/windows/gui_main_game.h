@@ -93,6 +93,10 @@ public:
     static bool IsVendingState(int32_t state);
     void ClearPendingRequests() override;
     void ClearRepairPending() override { m_Repair.ClearPendingRequests(); }
+    /// The windows as an avatar enters the world: the held item and the tooltip go, every window that keeps
+    /// something of the own avatar forgets it (IAvatarStart), no question or request is left waiting, and
+    /// nothing is said to the server.
+    void StartFromAvatar();
     void RefreshInventory();
 
     /// Registers a window under the id of its class's record, with every role the record names; it

@@ -15,6 +15,7 @@ struct WindowRegistration {
     IHiddenItems* hiddenItems = nullptr;
     IHeldItemReturn* heldItemReturn = nullptr;
     IReturnCheck* returnCheck = nullptr;
+    IAvatarStart* avatarStart = nullptr;
     /// Puts the window in its family's slot; null when it names no family.
     void (*installFamily)(CWindowFamilies&, CGameWindow*) = nullptr;
 };
@@ -35,6 +36,8 @@ WindowRegistration MakeRegistration(W& window) {
                   "the record's held-item source and IHeldItemReturn go together");
     static_assert(r.worldClick.holdsItems == std::is_base_of_v<IReturnCheck, W>,
                   "the record's world-click role and IReturnCheck go together");
+    static_assert(r.avatarStart == std::is_base_of_v<IAvatarStart, W>,
+                  "the record's avatar-start role and IAvatarStart go together");
 
     WindowRegistration reg;
     reg.record = &W::kWindowRecord;
@@ -44,6 +47,7 @@ WindowRegistration MakeRegistration(W& window) {
     if constexpr (r.hiddenItems.has_value()) reg.hiddenItems = &window;
     if constexpr (r.heldItemSource >= 0) reg.heldItemReturn = &window;
     if constexpr (r.worldClick.holdsItems) reg.returnCheck = &window;
+    if constexpr (r.avatarStart) reg.avatarStart = &window;
     if constexpr (r.family != WindowFamily::None) {
         static_assert(std::is_base_of_v<FamilyInterface<r.family>, W>,
                       "a window implements the interface of the family its record names");

@@ -135,6 +135,12 @@ void CAvatarInfoWnd::Show() {
     GetGUIHost().SetMouseMessage(7);
 }
 
+void CAvatarInfoWnd::StartFromAvatar() {
+    Close(false);
+    m_nPendingStat = -1;
+    m_nPendingPoints = 0;
+}
+
 bool CAvatarInfoWnd::Close(bool) {
     m_bShow = 0;
     if (m_PointBox.IsShow()) m_PointBox.Close();

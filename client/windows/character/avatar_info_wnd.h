@@ -27,12 +27,14 @@ class CAvatarInfoWnd : public CGameWindowBase,
                        public IAvatarInfoWnd,
                        public IEnterConsumer,
                        public IFrameHook,
-                       public ITextFieldOwner {
+                       public ITextFieldOwner,
+                       public IAvatarStart {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_AVATARINFO,
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::AvatarInfo,
-                                                .enter = EnterStep::PointDistribution};
+                                                .enter = EnterStep::PointDistribution,
+                                                .avatarStart = true};
     static constexpr int32_t kStats = 6;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 389;
@@ -41,6 +43,9 @@ public:
 
     explicit CAvatarInfoWnd(GUI_MainGame& main);
     ~CAvatarInfoWnd() override;
+
+    // IAvatarStart: the points the previous avatar was about to spend are forgotten.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

@@ -78,6 +78,11 @@ void CDPSMeterWnd::Show() {
     ClearMouseMessageDps();
 }
 
+void CDPSMeterWnd::StartFromAvatar() {
+    m_Lines.fill(DPSLine{});
+    Close(false);
+}
+
 bool CDPSMeterWnd::Close(bool /*keep*/) {
     m_bShow = 0;
     m_Main.MenuProc().RemoveMenu(WINDOW_DPSMETER);

@@ -26,10 +26,12 @@ struct DPSLine {
 
 /// The damage-per-second meter (38) for the five training targets, templates 5102 to 5106, one line each. It
 /// opens on the own avatar's first hit on one and closes itself off the duel map (world 103).
-class CDPSMeterWnd : public CGameWindowBase, public IDPSMeterWnd {
+class CDPSMeterWnd : public CGameWindowBase, public IDPSMeterWnd, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_DPSMETER, .passes = gui_passes::All, .family = WindowFamily::DPSMeter};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_DPSMETER,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::DPSMeter,
+                                                .avatarStart = true};
     static constexpr int32_t kLines = 5;
     static constexpr int32_t kFirstTemplate = 5102;
     static constexpr int32_t kWidth = 254;
@@ -40,6 +42,9 @@ public:
 
     explicit CDPSMeterWnd(GUI_MainGame& main);
     ~CDPSMeterWnd() override;
+
+    // IAvatarStart: the damage counted was the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

@@ -261,6 +261,15 @@ void CPkInterface::CancelDuel() {
     CloseWindow();
 }
 
+void CPkInterface::StartFromAvatar() {
+    // Nothing is cancelled on the server: the duel or challenge ended with the session it ran in.
+    ReturnBets();
+    Reset();
+    m_nTargetID = 0;
+    m_strTargetName = "NULL";
+    if (m_bShow) CloseWindow();
+}
+
 void CPkInterface::Reset() {
     m_nPage = 0;
     m_bChallenger = 0;

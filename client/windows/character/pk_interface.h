@@ -33,13 +33,18 @@ class ISkillInventory;
 /// skills lent from the bag and the skill book, gold) and the duration, and the holder of the duel's state
 /// the rest of the client asks about. The server decides everything; the window mirrors the running duel
 /// and applies its result: record counts, gold and the stake returned or lost.
-class CPkInterface : public CGameWindowBase, public IPkInterface, public IHeldItemReturn, public IDuelRoster {
+class CPkInterface : public CGameWindowBase,
+                     public IPkInterface,
+                     public IHeldItemReturn,
+                     public IDuelRoster,
+                     public IAvatarStart {
 public:
     static constexpr int32_t kBoxID = 20;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PKINTERFACE,
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::PkInterface,
-                                                .heldItemSource = kBoxID};
+                                                .heldItemSource = kBoxID,
+                                                .avatarStart = true};
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 412;
     static constexpr int32_t kColumns = 6;
@@ -94,6 +99,10 @@ public:
     void SetMemberHP(int32_t id, float hp, float maxHP) override;
     void OnMemberIgnored(int32_t, float, float) override {}
     void OnMemberLevel(int32_t id, int16_t level) override;
+
+    // IAvatarStart: a challenge or duel of the previous avatar ended with its session, and the own side
+    // (greeting, record, member row) is the next avatar's when it challenges again.
+    void StartFromAvatar() override;
 
     // IHeldItemReturn: a cancelled drag from the own bet box goes back to its first free place.
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { RePushBox(-1, -1); }

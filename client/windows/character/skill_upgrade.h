@@ -26,7 +26,8 @@ public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLUPGRADE,
                                                 .passes = gui_passes::All,
                                                 .heldItemSource = kBoxID,
-                                                .worldClick = {.holdsItems = true}};
+                                                .worldClick = {.holdsItems = true},
+                                                .avatarStart = true};
 
     /// The outcomes the server reports; kNoReply stands for a request that got no answer.
     static constexpr uint32_t kHarmonized = 0;

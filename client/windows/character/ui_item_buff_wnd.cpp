@@ -61,6 +61,10 @@ void CUIItemBuffWnd::ForgetItem(const TItem& item) {
         if (entry.item == &item) entry = Entry{};
 }
 
+void CUIItemBuffWnd::StartFromAvatar() {
+    Clear();
+}
+
 void CUIItemBuffWnd::Clear() {
     for (int32_t slot = kFirstSlot; slot <= kLastSlot; ++slot) Reset(slot);
 }

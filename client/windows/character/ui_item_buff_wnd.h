@@ -17,9 +17,10 @@ class GUI_MainGame;
 /// The column of icons down the left edge showing the buff items in effect (worn buff items, used buff
 /// scrolls, the premium marker) with the share of their time left, then the own avatar's buffs. The main
 /// tool bar draws it. A worn ring's entry goes when the ring's record is freed.
-class CUIItemBuffWnd : public CGameWindow, public IItemBuffWnd, public CItemHolder {
+class CUIItemBuffWnd : public CGameWindow, public IItemBuffWnd, public CItemHolder, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_ITEMBUFF, .family = WindowFamily::ItemBuff};
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_PART_ITEMBUFF, .family = WindowFamily::ItemBuff, .avatarStart = true};
     static constexpr int32_t kFirstSlot = 21;
     static constexpr int32_t kLastSlot = 32;
     static constexpr int32_t kFirstOwnedSlot = 23;
@@ -42,6 +43,10 @@ public:
 
     explicit CUIItemBuffWnd(GUI_MainGame& main);
     ~CUIItemBuffWnd() override;
+
+    // IAvatarStart: the strip showed the previous avatar's items; the next one's are linked as the bag is
+    // filled.
+    void StartFromAvatar() override;
 
     // CGameWindow: drawn by the tool bar, never in the z-order.
     void Create() override;

@@ -78,6 +78,12 @@ void CAvatarRelaction::Open() {
     ClearMouseAr();
 }
 
+void CAvatarRelaction::StartFromAvatar() {
+    m_nTargetID = 0;
+    m_strTargetName.clear();
+    Close(false);
+}
+
 bool CAvatarRelaction::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_AVATARRELATION);

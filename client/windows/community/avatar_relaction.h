@@ -15,16 +15,21 @@ class GUI_MainGame;
 /// The actions on another avatar, opened by a Shift-click on it: trade, whisper, party invitation, duel
 /// challenge, friend list and, for a guild master, guild invitation. Each action closes the menu and hands
 /// the work to the window that owns it, after the checks of its own.
-class CAvatarRelaction : public CGameWindowBase, public IAvatarRelaction {
+class CAvatarRelaction : public CGameWindowBase, public IAvatarRelaction, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_AVATARRELATION, .passes = gui_passes::All, .family = WindowFamily::AvatarRelaction};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_AVATARRELATION,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::AvatarRelaction,
+                                                .avatarStart = true};
     /// The buttons in the order their clicks are tested; the title frame closes the menu.
     enum Button : size_t { kTrade, kParty, kWhisper, kDuel, kFriend, kGuild, kTitle, kButtonCount };
     static constexpr int32_t kPartyCap = 6;
     static constexpr const char* kTexture = "avatarRelaction-s.shd";
 
     explicit CAvatarRelaction(GUI_MainGame& main) : m_Main(main) {}
+
+    // IAvatarStart: the menu of an avatar of the previous session closes.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

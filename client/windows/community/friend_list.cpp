@@ -245,6 +245,17 @@ std::string CFriendlist::StatusText(const CFriendEntry& entry) {
 
 // The lists.
 
+void CFriendlist::StartFromAvatar() {
+    ClearList();
+    m_Pages = {1, 1};
+    m_nTab = 0;
+    m_nSelectedList = -1;
+    m_nSelected = 0;
+    m_strSelectedName = "";
+    m_nSelectedID = 0;
+    Close(false);
+}
+
 void CFriendlist::ClearList() {
     for (auto& list : m_Lists) list.clear();
 }

@@ -25,10 +25,12 @@ struct FriendRow {
 /// The friend list (2): the player's friends (list 0) and blocked names (list 1) as the server keeps them,
 /// ten to a page. Names are added by the chat commands and removed here, each through a request that waits
 /// for the server's answer; a request without an answer changes nothing.
-class CFriendlist : public CGameWindowBase, public IFriendList {
+class CFriendlist : public CGameWindowBase, public IFriendList, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_FRIENDLIST, .passes = gui_passes::All, .family = WindowFamily::FriendList};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_FRIENDLIST,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::FriendList,
+                                                .avatarStart = true};
     static constexpr size_t kMaxEntries = 70;
     static constexpr int32_t kRowsPerPage = 10;
     static constexpr int32_t kWidth = 223;
@@ -40,6 +42,9 @@ public:
 
     explicit CFriendlist(GUI_MainGame& main)
         : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: the lists, their pages and the selection were the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

@@ -156,6 +156,17 @@ void CGuild::ShowText(const std::string& text) {
     GetErrorMsgWnd().ShowText(text, 1);
 }
 
+void CGuild::StartFromAvatar() {
+    ClearGuild();
+    m_InfoPage.Info() = struct_Guild_Info{};
+    m_InfoPage.RefreshLabels();
+    m_nPage = 0;
+    m_nInviteID = 0;
+    m_strInviteGuild = m_strInviter = m_strLastInvited = m_strSelected = "";
+    m_strNoticeToSend.clear();
+    Close(false);
+}
+
 void CGuild::ClearGuild() {
     m_bKnown = false;
     m_bMaster = false;

@@ -28,12 +28,14 @@ class CGuild : public CGameWindowBase,
                public IGuild,
                public IEnterConsumer,
                public IGuildPageOwner,
-               public ITextFieldOwner {
+               public ITextFieldOwner,
+               public IAvatarStart {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::Guild,
-                                                .enter = EnterStep::GuildInfo};
+                                                .enter = EnterStep::GuildInfo,
+                                                .avatarStart = true};
     static constexpr size_t kMaxMembers = CGuildMember::kMaxMembers;
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 434;
@@ -46,6 +48,9 @@ public:
           m_Main(main),
           m_InfoPage(*this, main),
           m_MemberPage(*this, main) {}
+
+    // IAvatarStart: the guild, its pages and an invitation were the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     bool IsShow() override { return CGameWindowBase::IsShow(); }

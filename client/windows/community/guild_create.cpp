@@ -97,6 +97,10 @@ void CGuildCreate::OpenMode(bool create, int16_t npcID) {
     m_nFocus = kNone;
 }
 
+void CGuildCreate::StartFromAvatar() {
+    Close(false);
+}
+
 bool CGuildCreate::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_GUILDCREATE);

@@ -19,9 +19,13 @@ class GUI_MainGame;
 /// 250000 Dien) or its master disbands it (password). Both requests wait for the server; the result is
 /// applied to the guild window. The typed password is kept only while the window is open: it is wiped on
 /// close and after every request, and never written anywhere.
-class CGuildCreate : public CGameWindowBase, public ITextFieldOwner, public IGuildCreator {
+class CGuildCreate : public CGameWindowBase,
+                     public ITextFieldOwner,
+                     public IGuildCreator,
+                     public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILDCREATE, .passes = gui_passes::All};
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_GUILDCREATE, .passes = gui_passes::All, .avatarStart = true};
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 377;
     static constexpr size_t kMaxName = 16;
@@ -34,6 +38,9 @@ public:
     explicit CGuildCreate(GUI_MainGame& main)
         : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
     ~CGuildCreate() override { WipePassword(); }
+
+    // IAvatarStart: a guild being founded by the previous avatar is forgotten.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

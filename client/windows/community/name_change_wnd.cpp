@@ -91,6 +91,11 @@ void CNameChangeWnd::Open() {
     ClearMouseNc();
 }
 
+void CNameChangeWnd::StartFromAvatar() {
+    m_NameBox.SetText("");
+    Close(false);
+}
+
 bool CNameChangeWnd::Close(bool /*keep*/) {
     m_bShow = false;
     m_NameBox.SetFocus(false, 0);

@@ -20,11 +20,13 @@ class GUI_MainGame;
 class CNameChangeWnd : public CGameWindowBase,
                        public IEnterConsumer,
                        public ITextFieldOwner,
-                       public INameChange {
+                       public INameChange,
+                       public IAvatarStart {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_NAMECHANGE,
                                                 .passes = gui_passes::All.NoRightClick().NoClose(),
-                                                .enter = EnterStep::NameChange};
+                                                .enter = EnterStep::NameChange,
+                                                .avatarStart = true};
     static constexpr int32_t kMaxName = 20;
     static constexpr int32_t kWidth = 176;
     static constexpr int32_t kHeight = 98;
@@ -36,6 +38,9 @@ public:
 
     explicit CNameChangeWnd(GUI_MainGame& main)
         : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: the name-change item was the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

@@ -110,6 +110,10 @@ void CNpcInterface::Show() {
     ClearMouseMessageNi();
 }
 
+void CNpcInterface::StartFromAvatar() {
+    Close(false);
+}
+
 bool CNpcInterface::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_NPCINTERFACE);

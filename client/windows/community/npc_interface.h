@@ -51,10 +51,12 @@ struct RestatusCheck {
 /// offers. Most services hand the NPC to another window and close; the warp, the buff, the attribute reset,
 /// the atonement, the item pack and the event trade ask the server themselves. A request the server does not
 /// answer is a failure: nothing local changes.
-class CNpcInterface : public CGameWindowBase, public INpcInterface {
+class CNpcInterface : public CGameWindowBase, public INpcInterface, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_NPCINTERFACE, .passes = gui_passes::All, .family = WindowFamily::NpcInterface};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_NPCINTERFACE,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::NpcInterface,
+                                                .avatarStart = true};
     static constexpr int32_t kButtons = CAnswerButtons::kCount;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 368;
@@ -65,6 +67,9 @@ public:
 
     explicit CNpcInterface(GUI_MainGame& main)
         : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: the NPC service of the previous avatar closes.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

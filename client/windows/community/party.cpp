@@ -282,6 +282,15 @@ int32_t CParty::GetMySlot() {
     return -1;
 }
 
+void CParty::StartFromAvatar() {
+    // An invitation of the previous session goes unanswered: that session ended.
+    m_QuestBox.Close();
+    m_nInviterID = m_nInvitedID = -1;
+    m_nAnsweredID = CInQuestBox::kClosed;
+    ClearParty();
+    Close(false);
+}
+
 void CParty::ClearParty() {
     m_Slots.fill(PartySlot{});
     for (PartySlot& s : m_Slots) s.member.m_strName = "NULL";

@@ -28,10 +28,12 @@ struct PartySlot {
 /// The own avatar's party (up to six members, the player included) and its window (24). The server decides
 /// everything; the window mirrors what it reports, asks its own questions (an invitation, leaving) in its
 /// own question box and estimates the members' gauges between the server's reports.
-class CParty : public CGameWindowBase, public IParty {
+class CParty : public CGameWindowBase, public IParty, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_PARTY, .passes = gui_passes::All.HitTestBeforeClick(), .family = WindowFamily::Party};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_PARTY,
+                                                .passes = gui_passes::All.HitTestBeforeClick(),
+                                                .family = WindowFamily::Party,
+                                                .avatarStart = true};
     static constexpr int32_t kSlots = 6;
     static constexpr int16_t kAskInvite = 101;
     static constexpr int16_t kAskLeave = 102;
@@ -40,6 +42,9 @@ public:
     static constexpr int32_t kNoMember = 3;
 
     explicit CParty(GUI_MainGame& main);
+
+    // IAvatarStart: the party, an invitation and its question were the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

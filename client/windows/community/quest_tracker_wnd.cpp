@@ -69,6 +69,12 @@ void CQuestTrackerWnd::Open() {
     ClearMouseMessageQt();
 }
 
+void CQuestTrackerWnd::StartFromAvatar() {
+    m_Entries.clear();
+    m_Drawn.clear();
+    Close(false);
+}
+
 bool CQuestTrackerWnd::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_QUESTTRACKER);

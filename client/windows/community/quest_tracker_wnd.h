@@ -28,15 +28,18 @@ struct QuestTrackerLine {
 /// The quest tracker (40): a small panel at the left edge that keeps the tracked kill objectives in view.
 /// Its frame, title and close button show only while the mouse is over it or it is dragged; otherwise only
 /// the text floats over the scene. It holds at most one quest per type id and group.
-class CQuestTrackerWnd : public CGameWindowBase, public IQuestTracker {
+class CQuestTrackerWnd : public CGameWindowBase, public IQuestTracker, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUESTTRACKER,
-                                                .passes = gui_passes::All.FrontOnPress()};
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_QUESTTRACKER, .passes = gui_passes::All.FrontOnPress(), .avatarStart = true};
     static constexpr int32_t kWidth = 200;
     static constexpr int32_t kHeight = 127;
 
     explicit CQuestTrackerWnd(GUI_MainGame& main)
         : CGameWindowBase({.y = 90, .width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: the quests tracked were the previous avatar's.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

@@ -108,6 +108,17 @@ void CQuestWnd::Open() {
     ClearMouseMessageQw();
 }
 
+void CQuestWnd::StartFromAvatar() {
+    for (std::vector<QuestTextEntry>& list : m_Lists) list.clear();
+    m_nSelected = -1;
+    m_nScroll = 0;
+    m_bRewardWaiting = false;
+    m_bClaimShown = false;
+    m_bTrackerOpened = false;
+    SetRowCaptions();
+    Close(false);
+}
+
 bool CQuestWnd::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_QUEST);

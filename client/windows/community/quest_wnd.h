@@ -19,10 +19,10 @@ class GUI_MainGame;
 /// The quest window (39): the quests the quest engine hands it in four tabs, a list of titles on the left
 /// and the selected quest's coloured description on the right, with "Claim Reward" for a finished quest
 /// and "Open Tracker" for the tracker. It tells the tool bar whether a reward waits.
-class CQuestWnd : public CGameWindowBase, public IQuestList {
+class CQuestWnd : public CGameWindowBase, public IQuestList, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUEST,
-                                                .passes = gui_passes::All.FrontOnPress().OneShotClick()};
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_QUEST, .passes = gui_passes::All.FrontOnPress().OneShotClick(), .avatarStart = true};
     static constexpr int32_t kTabs = 4;
     static constexpr int32_t kRows = 10;
     static constexpr int32_t kShownLines = 22;
@@ -31,6 +31,9 @@ public:
 
     explicit CQuestWnd(GUI_MainGame& main)
         : CGameWindowBase({.y = 64, .width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: the quests listed were the previous avatar's; the new one's come with its quest data.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

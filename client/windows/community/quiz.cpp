@@ -100,6 +100,11 @@ void CQuiz::Open() {
     ClearMouse();
 }
 
+void CQuiz::StartFromAvatar() {
+    m_MsgBox.Close();
+    Close(false);
+}
+
 bool CQuiz::Close(bool /*keep*/) {
     if (m_MsgBox.IsShow()) return false;
     m_Main.MenuProc().RemoveMenu(WINDOW_QUIZ);

@@ -22,10 +22,12 @@ struct CQuizSet;
 /// The NPC conversation of the quiz sets: a question, its answers as buttons, and the NPC's replies in
 /// the NPC message box. What each answer does is the data's: a reply, a jump, a checked answer, the
 /// helper window, the NPC service window, or the quiz request to the server.
-class CQuiz : public CGameWindowBase, public IQuiz {
+class CQuiz : public CGameWindowBase, public IQuiz, public IAvatarStart {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_QUIZ, .passes = gui_passes::All.HitTestBeforeClick(), .family = WindowFamily::Quiz};
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUIZ,
+                                                .passes = gui_passes::All.HitTestBeforeClick(),
+                                                .family = WindowFamily::Quiz,
+                                                .avatarStart = true};
     static constexpr int32_t kAnswerButtons = CAnswerButtons::kCount;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 368;
@@ -50,6 +52,9 @@ public:
 
     explicit CQuiz(GUI_MainGame& main)
         : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
+
+    // IAvatarStart: a quiz of the previous avatar ends unanswered.
+    void StartFromAvatar() override;
 
     // CGameWindow.
     void Create() override;

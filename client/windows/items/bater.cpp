@@ -296,6 +296,13 @@ bool Cbater::CloseWindow() {
     return true;
 }
 
+void Cbater::StartFromAvatar() {
+    // Nothing is cancelled on the server: the session the barter ran in is gone.
+    m_bBarterActive = 0;
+    if (m_bShow) CloseWindow();
+    ResetBarter();
+}
+
 void Cbater::ReleaseOffer() {
     GUIItem& cursor = Cursor();
     for (int32_t source : {GUIItem::kFromCarryBox, kBoxID, GUIItem::kFromSkillBook})

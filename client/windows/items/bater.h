@@ -32,7 +32,8 @@ class Cbater : public CGameWindowBase,
                public IBarter,
                public IEnterConsumer,
                public IHeldItemReturn,
-               public IBagQuickMove {
+               public IBagQuickMove,
+               public IAvatarStart {
 public:
     static constexpr int32_t kBoxID = GUIItem::kFromBarter;
     static constexpr WindowRecord kWindowRecord{
@@ -41,7 +42,8 @@ public:
         .family = WindowFamily::Barter,
         .enter = EnterStep::BarterGold,
         .heldItemSource = kBoxID,
-        .worldClick = {.rightClick = WorldRightClick::CloseBeforeBarter}};
+        .worldClick = {.rightClick = WorldRightClick::CloseBeforeBarter},
+        .avatarStart = true};
     static constexpr int32_t kColumns = 6;
     static constexpr int32_t kRows = 4;
     static constexpr int32_t kWidth = 223;
@@ -65,6 +67,9 @@ public:
     void OnDraw() override;
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
+
+    // IAvatarStart: the barter ended with the previous avatar's session; the greeting names the new one.
+    void StartFromAvatar() override;
 
     bool Layout(bool reset);
     void Show();
@@ -130,6 +135,7 @@ public:
     std::string PartnerLuneText() const { return m_PartnerLune.ShownText(); }
     std::string StatusText() const { return m_Status.ShownText(); }
     std::string PartnerNameText() const { return m_PartnerName.ShownText(); }
+    std::string OwnNameText() const { return m_OwnName.ShownText(); }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:

@@ -11,7 +11,7 @@
 class CGambleGiftInterface : public CGambleWindow {
 public:
     static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_GAMBLEGIFT, .passes = gui_passes::All, .heldItemSource = kBoxID};
+        .id = WINDOW_GAMBLEGIFT, .passes = gui_passes::All, .heldItemSource = kBoxID, .avatarStart = true};
     static constexpr int32_t kWidth = 253;
     static constexpr int32_t kHeight = 491;
     static constexpr int32_t kOfferGrid = 1;

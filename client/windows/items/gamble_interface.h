@@ -16,7 +16,7 @@
 class CGambleInterface : public CGambleWindow, public IBagQuickMove {
 public:
     static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_GAMBLE, .passes = gui_passes::All, .heldItemSource = kBoxID};
+        .id = WINDOW_GAMBLE, .passes = gui_passes::All, .heldItemSource = kBoxID, .avatarStart = true};
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 492;
     static constexpr int32_t kPages = 2;

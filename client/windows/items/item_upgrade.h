@@ -26,7 +26,8 @@ public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_ITEMUPGRADE,
                                                 .passes = gui_passes::All,
                                                 .heldItemSource = kBoxID,
-                                                .worldClick = {.holdsItems = true}};
+                                                .worldClick = {.holdsItems = true},
+                                                .avatarStart = true};
 
     /// The outcomes the server reports.
     static constexpr uint32_t kRefined = 0;

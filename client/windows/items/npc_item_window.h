@@ -91,9 +91,17 @@ private:
 /// What the NPC's exchange windows share (the lottery, the gift gamble and the treasure exchange): the NPC
 /// they serve, items lent from the bag under the window's box id and locked there until they are consumed
 /// or go back, the frames, the retry and close buttons, and opening and closing beside the inventory.
-class CNpcItemWindow : public CGameWindowBase, public IHeldItemReturn, public INpcBoundWindow {
+class CNpcItemWindow : public CGameWindowBase,
+                       public IHeldItemReturn,
+                       public INpcBoundWindow,
+                       public IAvatarStart {
 public:
     ~CNpcItemWindow() override;
+
+    // IAvatarStart: the exchange of the previous avatar at its NPC closes, giving back what it was offered.
+    void StartFromAvatar() override {
+        if (m_bShow) CloseWindow();
+    }
 
     // CGameWindow.
     void UpdateLayout(bool reset) override { Layout(reset); }

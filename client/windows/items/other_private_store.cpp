@@ -84,6 +84,10 @@ void COtherPrivateStore::Show() {
     GetGUIHost().SetMouseMessage(7);
 }
 
+void COtherPrivateStore::StartFromAvatar() {
+    Close(false);
+}
+
 bool COtherPrivateStore::Close(bool keep) {
     if (Cursor().IsHolding()) return false;
     m_Main.MenuProc().RemoveMenu(WINDOW_OTHERPRIVATESTORE);

@@ -29,16 +29,21 @@ class TPrivData;
 class COtherPrivateStore : public CStandWindow,
                            public IOtherPrivateStore,
                            public IPendingRequests,
-                           public IHeldItemReturn {
+                           public IHeldItemReturn,
+                           public IAvatarStart {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_OTHERPRIVATESTORE,
                                                 .passes = gui_passes::All.NoPress().HitTestBeforeClick(),
                                                 .family = WindowFamily::OtherPrivateStore,
                                                 .pending = PendingStep::OtherPrivateStore,
-                                                .heldItemSource = kBoxID};
+                                                .heldItemSource = kBoxID,
+                                                .avatarStart = true};
 
     explicit COtherPrivateStore(GUI_MainGame& main);
     ~COtherPrivateStore() override;
+
+    // IAvatarStart: a stand visited in the previous avatar's session is closed.
+    void StartFromAvatar() override;
 
     /// A stand position (5000 + cell) as its cell; smaller values are cells already.
     static int32_t ToCellIndex(int32_t index) { return index >= 5000 ? index - 5000 : index; }

@@ -135,6 +135,14 @@ void CPrivateStore::Clear() {
     m_Data.Clear();
 }
 
+void CPrivateStore::StartFromAvatar() {
+    if (m_bShow) Close(false);
+    Clear();
+    m_TitleText.SetText("");
+    m_ShopNameText.SetText("");
+    SetNameButtonLabel("");
+}
+
 void CPrivateStore::ReloadGoodsList() {
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
         grid->UnSelect();

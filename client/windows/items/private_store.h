@@ -34,7 +34,8 @@ class CPrivateStore : public CStandWindow,
                       public IEnterConsumer,
                       public IPendingRequests,
                       public IHeldItemReturn,
-                      public ITextFieldOwner {
+                      public ITextFieldOwner,
+                      public IAvatarStart {
 public:
     static constexpr int32_t kBoxID = 18;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PRIVATESTORE,
@@ -43,7 +44,8 @@ public:
                                                 .dataFamily = WindowFamily::PrivateStoreData,
                                                 .enter = EnterStep::PrivateStore,
                                                 .pending = PendingStep::PrivateStore,
-                                                .heldItemSource = kBoxID};
+                                                .heldItemSource = kBoxID,
+                                                .avatarStart = true};
     static constexpr int32_t kMaxShopName = 24;
 
     explicit CPrivateStore(GUI_MainGame& main);
@@ -87,6 +89,9 @@ public:
     bool IsTyping() override {
         return IsShopNameTyping() || (IsPriceInputOpen() && m_PriceBox.EditBox().HasFocus());
     }
+
+    // IAvatarStart: the stand, its goods and its title were the previous avatar's.
+    void StartFromAvatar() override;
 
     // IPrivateStoreData: the goods of the stand.
     void AddGoods(const TGoods& goods) override { m_Data.AddGoods(goods); }

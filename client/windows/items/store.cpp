@@ -288,6 +288,10 @@ bool CStore::Close(bool) {
     return true;
 }
 
+void CStore::StartFromAvatar() {
+    CloseStore();
+}
+
 void CStore::CloseStore() {
     Cursor().ResetItemFrom(kBoxID);
     m_bShow = 0;

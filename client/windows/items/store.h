@@ -29,14 +29,16 @@ class CStore : public CGameWindowBase,
                public ITrade,
                public IPendingRequests,
                public IHeldItemReturn,
-               public IBagQuickMove {
+               public IBagQuickMove,
+               public IAvatarStart {
 public:
     static constexpr int32_t kBoxID = GUIItem::kFromStore;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_STORE,
                                                 .passes = gui_passes::All.RightHandlerFirst(),
                                                 .family = WindowFamily::Trade,
                                                 .pending = PendingStep::Store,
-                                                .heldItemSource = kBoxID};
+                                                .heldItemSource = kBoxID,
+                                                .avatarStart = true};
     static constexpr int32_t kTabs = 6;
     static constexpr int32_t kPages = 6;
     static constexpr int32_t kColumns = 6;
@@ -48,6 +50,9 @@ public:
 
     explicit CStore(GUI_MainGame& main);
     ~CStore() override;
+
+    // IAvatarStart: the NPC store of the previous avatar closes.
+    void StartFromAvatar() override;
     /// The tab the goods belong in (0 Skills to 5 Others), -1 when the NPC does not offer that kind.
     int32_t GetTabOfGoods(int32_t id);
     int32_t GetTabOfItem(int32_t id);

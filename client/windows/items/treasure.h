@@ -24,7 +24,8 @@ public:
         .id = WINDOW_TREASURE,
         .passes = gui_passes::All.HitTestBeforeClick(),
         .heldItemSource = kBoxID,
-        .worldClick = {.holdsItems = true, .refusedText = kTextTreasureOpen}};
+        .worldClick = {.holdsItems = true, .refusedText = kTextTreasureOpen},
+        .avatarStart = true};
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 507;
     static constexpr int32_t kPages = 3;

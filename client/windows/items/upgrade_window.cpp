@@ -88,8 +88,13 @@ void CUpgradeWindow::SetMessage(const std::string& text, const Rgba& rgba) {
 bool CUpgradeWindow::Close(bool) {
     if (Cursor().IsHolding()) return false;
     if (!CanHandBack(false)) return false;
+    Hide();
+    return true;
+}
+
+void CUpgradeWindow::Hide() {
     // A hidden window has nothing to hand back, and the inventory the player opened stays open.
-    if (!m_bShow) return true;
+    if (!m_bShow) return;
     m_Main.MenuProc().RemoveMenu(m_nWindowID);
     m_bShow = 0;
     GetGUIHost().SetMouseMessage(CMessage::kNone);
@@ -97,7 +102,6 @@ bool CUpgradeWindow::Close(bool) {
     ResetWindow();
     CloseCompanions();
     if (ICarryBox* bag = Bag()) bag->ReleaseItemsOfBox(m_nBoxID);
-    return true;
 }
 
 void CUpgradeWindow::ClearCommon() {

@@ -31,7 +31,7 @@ class TSkill;
 /// materials on two view pages; two material pages the player covers them with; a ring slot and its chance
 /// table; the buttons and the NPC's message. Placed objects stay in their own cells, locked under the
 /// window's box id. Each window adds what its key slot takes and how the server's answer is applied.
-class CUpgradeWindow : public CGameWindowBase {
+class CUpgradeWindow : public CGameWindowBase, public IAvatarStart {
 public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 485;
@@ -46,6 +46,10 @@ public:
     bool Close(bool keep) override;
     void OnDraw() override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
+
+    // IAvatarStart: the refining of the previous avatar closes as the player closes it, whether or not the
+    // bag would take its items back: they were the previous avatar's.
+    void StartFromAvatar() override { Hide(); }
 
     bool Layout(bool reset);
     bool LButtonUp(int32_t x, int32_t y);
@@ -84,6 +88,8 @@ public:
     bool IsOnRingArea(int32_t x, int32_t y) const { return RingSlotInUse() && IsOnArea(m_RingArea, x, y); }
 
 protected:
+    /// Closes as the player closes it, once its close was allowed.
+    void Hide();
     struct Area {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
     };

@@ -187,6 +187,10 @@ void CWareHouse::Show() {
     GetGUIHost().SetMouseMessage(7);
 }
 
+void CWareHouse::StartFromAvatar() {
+    Close(false);
+}
+
 bool CWareHouse::Close(bool keepInventory) {
     if (Cursor().IsHolding()) return false;
     if (m_MoneyBox.IsShow()) m_MoneyBox.Close();

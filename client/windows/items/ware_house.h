@@ -40,7 +40,8 @@ class CWareHouse : public CGameWindowBase,
                    public IHiddenItems,
                    public IHeldItemReturn,
                    public IBagQuickMove,
-                   public ITextFieldOwner {
+                   public ITextFieldOwner,
+                   public IAvatarStart {
 public:
     static constexpr int32_t kBoxID = 15;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_WAREHOUSE,
@@ -49,7 +50,8 @@ public:
                                                 .dataFamily = WindowFamily::BankData,
                                                 .pending = PendingStep::WareHouse,
                                                 .hiddenItems = HiddenItemBox::WareHouse,
-                                                .heldItemSource = kBoxID};
+                                                .heldItemSource = kBoxID,
+                                                .avatarStart = true};
     static constexpr int32_t kTabs = 15;
     static constexpr int32_t kColumns = 6;
     static constexpr int32_t kRows = 8;
@@ -60,6 +62,9 @@ public:
 
     explicit CWareHouse(GUI_MainGame& main);
     ~CWareHouse() override;
+
+    // IAvatarStart: the window and its boxes close; the bank is the account's and stays.
+    void StartFromAvatar() override;
 
     // ITextFieldOwner: the money box.
     bool HasKeyboard() override { return IsShow() && m_MoneyBox.IsShow() && m_MoneyBox.EditBox().HasFocus(); }
