@@ -18,13 +18,17 @@
 #include "client/session/combat_host.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/party.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_template.h"
 #include "client/world/creature_draw.h"
 #include "client/world/game_data.h"
+#include "client/world/item_entity.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
+#include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "netlib/sc_message_table.h"
 #include "netlib/small_records.h"
@@ -418,6 +422,30 @@ TEST_F(HostileNumbersTest, GoldAndExperienceAtTheTopOfTheirRangeStopThere) {
     }
     Replay({Msg(13003, uint8_t{0}, kU64), Msg(13003, uint8_t{0}, kU64)});
     EXPECT_EQ(own.GetExp(), kU64);
+}
+
+TEST_F(HostileNumbersTest, PotionStacksAtTheTopOfTheirRangeAreCountedAndUsed) {
+    Connect();
+    constexpr int32_t kPotion = 310101;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    clienttest::AddPlainItemTemplates({kPotion}, "icon.shd");
+    auto stack = [](int16_t tempUUID, int32_t count) {
+        TItem item;
+        item.SetTempUUID(tempUUID);
+        item.SetItemID(kPotion);
+        item.SetItemIndex(-1);
+        item.SetItemCount(count);
+        return item;
+    };
+    // Two full stacks given, one of them used: the bag recounts after each, and the tool bar shows the total.
+    Replay({Msg(11121, std::vector<TItem>{stack(40, kMax), stack(41, kMax)}, uint64_t{0}, CString("")),
+            Msg(16014, int16_t{40})});
+    if (HasFatalFailure()) return;
+    CCarryBox& bag = *m_app->GameScreen().GetMainGame().WindowOf<CCarryBox>();
+    ASSERT_NE(Client().FindItemEntity(40), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(40)->GetItem()->GetItemCount(), kMax - 1);
+    EXPECT_EQ(bag.GetHPPotionCount(), kMax);
+    m_app->GameScreen().GetMainGame().Drawer().Draw();
 }
 
 /// The entities the edge cases' small ids name: monsters and other avatars 1 to 3 (the own avatar is 1),
