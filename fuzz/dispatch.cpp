@@ -1,7 +1,8 @@
 // Random byte streams through the connection's framing and the server-message dispatcher into the
 // recording handler object, as the receive thread and the main loop would take them. The same bytes also go
 // to the dispatcher as one message, whatever their header says, so every decoder meets every cut, and the
-// boundary rule every float a message can carry.
+// boundary rule every float a message can carry. Half of the changes the fuzzer makes are libFuzzer's own
+// on the bytes; the other half put one number of one whole message at an edge of its type.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "netlib/sc_message_table.h"
 #include "platform/builtins.h"
 #include "tests/support/recording_stub.h"
+#include "tools/testserver/server_message_edges.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ void KeepLogsAside() {
 }
 
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    if (seed % 2 == 0)
+        if (const size_t n = testserver::EdgeStreamNumber(data, size, maxSize, seed / 2)) return n;
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The network library stamps its log lines with the time.

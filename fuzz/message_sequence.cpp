@@ -15,7 +15,9 @@
 // message as a sequence of one step, and scenarios on the start state: items given, given twice under one
 // TempUUID and lost, the avatar reloaded, worn items lost, others in scope, a barter, a stand, the warehouse.
 // Half of the changes the fuzzer makes are libFuzzer's own on the bytes, the other half keep the steps whole:
-// one repeated, dropped or moved, or one body changed alone; two inputs are crossed at step bounds.
+// one repeated, dropped or moved, or one body changed alone; two inputs are crossed at step bounds. Before
+// either, one change in four puts one number of one step's message at an edge of its type (0, -1, the
+// largest, ...), as a hostile server sends them into counts, gold, prices and experience.
 //
 // A run of ten minutes from the seeds, in the fuzz build of scripts/test.sh (build/fuzz):
 //   mkdir -p /tmp/sequence && cp fuzz/corpus/message_sequence/* /tmp/sequence/
@@ -65,6 +67,7 @@
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/message_sequence.h"
+#include "tools/testserver/server_message_edges.h"
 
 namespace {
 
@@ -341,6 +344,19 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     std::minstd_rand random(seed);
     std::vector<std::vector<uint8_t>> steps = testserver::SplitSequenceSteps({data, size});
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    if (!steps.empty() && pick(4) == 0) {
+        std::vector<uint8_t>& step = steps[pick(steps.size())];
+        std::vector<uint8_t> body;
+        if (testserver::EdgeServerMessageNumber(step[0] % kSCMessageTypeCount,
+                                                std::span<const uint8_t>(step).subspan(3), random(), body) &&
+            body.size() <= 0xffff) {
+            step.resize(3);
+            step[1] = static_cast<uint8_t>(body.size() & 0xff);
+            step[2] = static_cast<uint8_t>(body.size() >> 8);
+            step.insert(step.end(), body.begin(), body.end());
+            return testserver::JoinSequenceSteps(steps, data, maxSize);
+        }
+    }
     switch (steps.empty() ? 4 : pick(8)) {
         case 0: {
             const std::vector<uint8_t> copy = steps[pick(steps.size())];

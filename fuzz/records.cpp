@@ -2,6 +2,8 @@
 // decodes and encodes again to the same bytes.
 //
 // Input: one byte choosing the record, two bytes of message type (508 is read unmasked), then the body.
+// Half of the changes the fuzzer makes are libFuzzer's own on the bytes; the other half decode the record,
+// put one of its numbers at an edge of its type (0, -1, the largest, ...) and encode it again.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "platform/builtins.h"
+#include "tools/testserver/number_edges.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ CNTPacket Received(const CNTPacket& built) {
 }
 
 template <class R>
-void Check(CNTPacket& in) {
+void CheckRecord(CNTPacket& in) {
     R first;
     in >> first;
     if (in.GetBufPoint() > in.GetBufSize()) __builtin_trap();
@@ -72,9 +75,28 @@ void MoveDecoded(CNTPacket& in) {
     for (int i = 0; i < 4; ++i) v.Move(dt, 0);
 }
 
-using Checker = void (*)(CNTPacket&);
+/// The record of the input with one number at an edge of its type, written as the input's type reads it
+/// (under a type whose sending is masked as the input's reading is); false when it holds no number.
+template <class R>
+bool EdgeOf(CNTPacket& in, std::uint32_t seed, CNTPacket& out) {
+    R r;
+    in >> r;
+    if (!testserver::SetOneNumberToEdge(r, seed)) return false;
+    out = Begin(CNTPacket::IsRecvMasked(in.GetType()) ? kReencodeType : kUnmaskedSendTypeA);
+    out << r;
+    return !out.IsOverflowed();
+}
 
-constexpr Checker kCheckers[] = {
+/// A record family: its check, and its edge change (none for a family that is no record).
+struct Family {
+    void (*check)(CNTPacket&);
+    bool (*edge)(CNTPacket&, std::uint32_t, CNTPacket&);
+};
+
+template <class R>
+constexpr Family Check{CheckRecord<R>, EdgeOf<R>};
+
+constexpr Family kCheckers[] = {
     Check<TAvatar>,
     Check<TMonster>,
     Check<TWorldItem>,
@@ -112,7 +134,7 @@ constexpr Checker kCheckers[] = {
     Check<CQuvCharString<200>>,
     Check<COLEDateTime>,
     Check<std::vector<std::vector<std::int16_t>>>,
-    MoveDecoded,
+    Family{MoveDecoded, nullptr},
     Check<TNPC>,
     Check<CPKMemberData>,
     Check<sAttackResult>,
@@ -142,13 +164,13 @@ constexpr Checker kCheckers[] = {
     Check<std::vector<float>>,
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The network library stamps its log lines with the time.
+/// The network library stamps its log lines with the time: the program's services, installed once.
+void InstallBuiltins() {
     static const platform::HeadlessBuiltins builtins;
-    if (size < 3) return 0;
-    const Checker check = kCheckers[data[0] % std::size(kCheckers)];
+}
+
+/// The input's record as a received message.
+CNTPacket InputMessage(const std::uint8_t* data, std::size_t size) {
     const std::size_t body = std::min<std::size_t>(size - 3, kNTPacketBufSize - kNTPacketHeaderSize);
     std::vector<std::uint8_t> message(4 + body);
     message[0] = data[1];
@@ -156,10 +178,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message[2] = static_cast<std::uint8_t>(message.size() & 0xff);
     message[3] = static_cast<std::uint8_t>(message.size() >> 8);
     std::memcpy(message.data() + 4, data + 3, body);
-
     CNTPacket in;
     in.Write(message.data(), static_cast<std::uint16_t>(message.size()));
     in.SetBufPoint(4);
-    check(in);
+    return in;
+}
+
+}  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    InstallBuiltins();
+    if (size >= 3 && seed % 2 == 0) {
+        const Family& family = kCheckers[data[0] % std::size(kCheckers)];
+        CNTPacket in = InputMessage(data, size);
+        CNTPacket out;
+        if (family.edge && family.edge(in, seed / 2, out)) {
+            const std::size_t body = out.GetBufSize() - kNTPacketHeaderSize;
+            if (3 + body <= maxSize) {
+                std::memcpy(data + 3, out.GetBuf() + kNTPacketHeaderSize, body);
+                return 3 + body;
+            }
+        }
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InstallBuiltins();
+    if (size < 3) return 0;
+    CNTPacket in = InputMessage(data, size);
+    kCheckers[data[0] % std::size(kCheckers)].check(in);
     return 0;
 }

@@ -3,7 +3,8 @@
 // with ground and tiles, the own avatar on it, and a client session that each input starts afresh. After
 // the messages, one frame's worth of what the scene asks of every entity in view (the ground under it, its
 // tile, the tiles around the own avatar, each avatar's motion). The seeds are the test server's sample of
-// every server message (the dispatch corpus).
+// every server message (the dispatch corpus). Half of the changes the fuzzer makes are libFuzzer's own on
+// the bytes; the other half put one number of one whole message at an edge of its type.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -46,6 +47,7 @@
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/map_writer.h"
+#include "tools/testserver/server_message_edges.h"
 
 namespace {
 
@@ -199,6 +201,14 @@ void KeepLogsAside() {
 // client itself: its globals are there twice by design.
 extern "C" const char* __asan_default_options() {
     return "detect_odr_violation=0";
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    if (seed % 2 == 0)
+        if (const size_t n = testserver::EdgeStreamNumber(data, size, maxSize, seed / 2)) return n;
+    return LLVMFuzzerMutate(data, size, maxSize);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

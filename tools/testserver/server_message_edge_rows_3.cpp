@@ -1,0 +1,5 @@
+#include "tools/testserver/server_message_edge_rows.h"
+
+namespace testserver {
+TESTSERVER_EDGE_ROWS_PART(3)
+}  // namespace testserver
