@@ -13,6 +13,10 @@
 
 namespace {
 
+// The glyph pass draws each glyph this many pixels right of and below its own place; its outline goes
+// with it, so the stroked border rings the glyph evenly instead of lying up and to the left of it.
+constexpr int32_t kGlyphShift = 2;
+
 int32_t HalfDown(int32_t v) {
     return v >= 0 ? v / 2 : -((-v + 1) / 2);
 }
@@ -339,9 +343,9 @@ void gDrawText::DrawGlyphs(int32_t x, int32_t y, std::string_view text) {
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft),
-                          static_cast<float>(y - rec.outlineTop), static_cast<float>(rec.outlineWidth),
-                          static_cast<float>(rec.outlineRows));
+                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft + kGlyphShift),
+                          static_cast<float>(y - rec.outlineTop + kGlyphShift),
+                          static_cast<float>(rec.outlineWidth), static_cast<float>(rec.outlineRows));
             ox += rec.advance;
         }
     }
@@ -369,9 +373,9 @@ void gDrawText::DrawGlyphsOutlined(int32_t x, int32_t y, std::string_view text) 
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft),
-                          static_cast<float>(y + rec.outlineTop), static_cast<float>(rec.outlineWidth),
-                          -static_cast<float>(rec.outlineRows));
+                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft + kGlyphShift),
+                          static_cast<float>(y + rec.outlineTop - kGlyphShift),
+                          static_cast<float>(rec.outlineWidth), -static_cast<float>(rec.outlineRows));
             ox += rec.advance;
         }
     }
@@ -381,8 +385,8 @@ void gDrawText::DrawGlyphsOutlined(int32_t x, int32_t y, std::string_view text) 
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.glyphTexture)
-                quads.Add(rec, false, static_cast<float>(x + rec.left + 2),
-                          static_cast<float>(y + rec.top - 2), static_cast<float>(rec.width),
+                quads.Add(rec, false, static_cast<float>(x + rec.left + kGlyphShift),
+                          static_cast<float>(y + rec.top - kGlyphShift), static_cast<float>(rec.width),
                           -static_cast<float>(rec.rows));
             x += rec.advance;
         }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -316,6 +317,50 @@ TEST_F(GlyphDraw, EachModeDrawsWhereTheMetricsPlaceIt) {
     Clear();
     text->DrawStringInRect(s, l, t, r, b, white, red, nullptr, 9);
     EXPECT_TRUE(Bounds(Read(), [](const uint8_t* p) { return p[0] > 0; }).Empty());
+}
+
+// The outline rings the text evenly: as far out on the left and above as on the right and below, in both
+// overlays, and not as a smear up and to the left of it.
+TEST_F(GlyphDraw, OutlinesRingTheirGlyphsEvenly) {
+    const std::string s = "Hello";
+    const uint8_t white[4] = {255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"mode 5, y down",
+         [&] {
+             const uint8_t red[4] = {255, 0, 0, 255};
+             text->DrawStringInRect(s, 20, 30, 300, 90, white, red, nullptr, 5);
+         }},
+        {"mode 4, y down",
+         [&] {
+             const uint8_t red[4] = {255, 0, 0, 255};
+             text->DrawStringInRect(s, 20, 30, 300, 90, white, red, nullptr, 4);
+         }},
+        // The outline of the y-up overlay is black: the white text is found first, then everything drawn is
+        // looked at on a grey ground.
+        {"mode 4, y up", [&] { text->DrawStringColored(s, 20, 80, 255, 255, 255, 255, 4, true); }},
+    };
+    for (const Case& c : cases) {
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.draw();
+        const auto px = Read();
+        const Box glyphs =
+            Bounds(px, [](const uint8_t* p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; });
+        const Box all = Bounds(px, [](const uint8_t* p) {
+            return !(p[0] > 120 && p[0] < 136 && p[1] > 120 && p[1] < 136 && p[2] > 120 && p[2] < 136);
+        });
+        ASSERT_FALSE(glyphs.Empty()) << c.what;
+        const int left = glyphs.l - all.l, right = all.r - glyphs.r, above = glyphs.t - all.t,
+                  below = all.b - glyphs.b;
+        EXPECT_GE(left, 1) << c.what;
+        EXPECT_GE(above, 1) << c.what;
+        EXPECT_NEAR(left, right, 1) << c.what;
+        EXPECT_NEAR(above, below, 1) << c.what;
+    }
 }
 
 TEST_F(GlyphDraw, DoubleByteCharactersDrawNothingBetweenTheirNeighbours) {
