@@ -228,10 +228,11 @@ void CSkillReport::OnDraw(int32_t x, int32_t y) {
     DrawSolidRect(box.left, box.top, box.width, box.height, kTipBackground[0], kTipBackground[1],
                   kTipBackground[2], kTipBackground[3], true);
     gDrawText& text = GetDrawText();
+    // One line per row in mode 0; a wrapped value as a block of lines broken at its box's width (mode 3).
     const auto draw = [&](const std::string& s, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          const Rgba& c) {
+                          const Rgba& c, int32_t mode = 0) {
         text.DrawStringInRect(s, static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-                              static_cast<float>(bottom), c.data(), nullptr, nullptr, 0);
+                              static_cast<float>(bottom), c.data(), nullptr, nullptr, mode);
     };
     const int32_t lineHeight = std::max(1, measure.LineHeight());
     draw(m_Lines[0].value, box.titleX, box.top + 5, box.left + box.width, box.top + 5 + lineHeight,
@@ -242,7 +243,7 @@ void CSkillReport::OnDraw(int32_t x, int32_t y) {
         if (row.wrappedLines > 0) {
             std::string wrapped = text.InsertBreakSpaces(l.value, box.width - 2 * kTipMargin);
             draw(wrapped, row.valueX, row.y + lineHeight, box.left + box.width - kTipMargin,
-                 row.y + lineHeight * (row.wrappedLines + 1), l.colour);
+                 row.y + lineHeight * (row.wrappedLines + 1), l.colour, 3);
         } else {
             draw(l.value, row.valueX, row.y, box.left + box.width - kTipMargin, row.y + lineHeight, l.colour);
         }

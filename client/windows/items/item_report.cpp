@@ -324,9 +324,11 @@ void CItemReport::OnDraw(int32_t x, int32_t y) {
                   kIrBackground[2], kIrBackground[3], true);
     gDrawText& text = GetDrawText();
     const int32_t h = std::max(1, measure.LineHeight());
-    const auto draw = [&](const std::string& s, int32_t l, int32_t t, int32_t r, int32_t b, const Rgba& c) {
+    // One line per row in mode 0; a wrapped value as a block of lines broken at its box's width (mode 3).
+    const auto draw = [&](const std::string& s, int32_t l, int32_t t, int32_t r, int32_t b, const Rgba& c,
+                          int32_t mode = 0) {
         text.DrawStringInRect(s, static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
-                              static_cast<float>(b), c.data(), nullptr, nullptr, 0);
+                              static_cast<float>(b), c.data(), nullptr, nullptr, mode);
     };
     const int32_t originX = box.left - 10;
     draw(m_Lines[0].value, box.nameX, box.nameY, box.left + box.width, box.nameY + h, m_Lines[0].valueColour);
@@ -338,7 +340,8 @@ void CItemReport::OnDraw(int32_t x, int32_t y) {
             draw(line.value, box.valueX, row.y, box.valueRight, row.y + h, line.valueColour);
         } else {
             const std::string wrapped = text.InsertBreakSpaces(line.value, box.valueRight - box.valueX);
-            draw(wrapped, box.valueX, row.y, box.valueRight, row.y + (row.lines + 1) * h, line.valueColour);
+            draw(wrapped, box.valueX, row.y, box.valueRight, row.y + (row.lines + 1) * h, line.valueColour,
+                 3);
         }
     }
     const int32_t l = box.left + 2, t = box.top + 3, r = box.left + box.width - 3,

@@ -127,9 +127,10 @@ TEST_F(SkillBookGL, TheBarStandsAboveTheToolbarWithOneCellPerListedSkill) {
 TEST_F(SkillBookGL, AWrappedDescriptionMakesTheTooltipTaller) {
     TSkill* slash = Learn(1, kSlash, 101);
     Template(kSlash).m_strUpgradeText = "Short.";
+    std::vector<uint8_t> px;
     const auto boxHeight = [&] {
         book.Report().SetSkill(kSlash, 9, slash);
-        const std::vector<uint8_t> px = DrawAndRead([&] { book.Report().OnDraw(100, 100); });
+        px = DrawAndRead([&] { book.Report().OnDraw(100, 100); });
         return DarkRun(px, 103, 101);
     };
     const int plain = boxHeight();
@@ -138,6 +139,14 @@ TEST_F(SkillBookGL, AWrappedDescriptionMakesTheTooltipTaller) {
         "A long description of what this skill does to the target, far too wide for one line of the box.";
     const int grown = boxHeight();
     EXPECT_GT(grown, plain + 10) << "the wrapped description did not grow the box";
+    // The description is written inside the box, in lines broken at its width: right of the box the light
+    // ground stays as it was.
+    int right = 103;
+    while (right < kW && At(px, right, 102)[0] < 90) ++right;
+    int written = 0;
+    for (int y = 100; y < 100 + grown; ++y)
+        for (int x = right + 2; x < kW; ++x) written += At(px, x, y)[0] != 204 || At(px, x, y)[2] != 204;
+    EXPECT_EQ(written, 0) << "pixels written right of the tooltip";
 }
 
 }  // namespace

@@ -166,6 +166,13 @@ TEST_F(StoreGL, TheTooltipStaysInsideTheScreenAndGrowsForALongDescription) {
     const std::array<int, 4> longBox = Bounds(px, isBox);
     EXPECT_EQ(longBox[0], shortBox[0]);
     EXPECT_GT(longBox[3] - longBox[1], shortBox[3] - shortBox[1] + 20);
+    // The description is written inside the box, wrapped: the white ground beside it stays untouched.
+    const auto written = [](const uint8_t* c) { return c[0] < 250 || c[1] < 250 || c[2] < 250; };
+    int outside = 0;
+    for (int y = longBox[1]; y < longBox[3]; ++y)
+        for (int x = longBox[2] + 2; x < std::min(m_w, longBox[2] + 300); ++x)
+            outside += written(At(px, x, y));
+    EXPECT_EQ(outside, 0) << "pixels written right of the tooltip";
 }
 
 }  // namespace
