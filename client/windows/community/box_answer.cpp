@@ -59,7 +59,8 @@ void CBoxAnswer::DrawBox(CMsgBox& frame, bool compact, CStaticText& text) const 
     } else if (m_nMode == 3) {
         frame.DrawCancelButton(state.mouseX, state.mouseY);
     }
-    text.DrawText(0);
+    // The text rectangle holds the lines the text wraps into at its width; the compact frame holds one.
+    text.DrawText(compact ? 0 : 3);
 }
 
 bool CBoxAnswer::HitsBox(const CMsgBox& frame, bool compact, int32_t x, int32_t y) {

@@ -255,7 +255,8 @@ void CNpcInterface::OnDraw() {
     m_Name.SetColor(255, 255, 16);
     m_Name.DrawText(1);
     m_Talk.SetColor(255, 255, 255);
-    m_Talk.DrawText(0);
+    // The talk line wraps inside its box, its lines centred, as a text box writes its text.
+    m_Talk.DrawText(7);
     m_Picture.Draw();
 }
 

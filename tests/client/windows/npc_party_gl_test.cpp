@@ -11,6 +11,7 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
 #include "client/windows/community/npc_interface.h"
+#include "client/windows/community/npc_msg_box.h"
 #include "client/windows/community/party.h"
 #include "client/world/game_data.h"
 #include "client/world/npc_entity.h"
@@ -126,6 +127,47 @@ TEST_F(CommunityWindowsGL, TheNpcWindowNamesItsNpcAndLightsTheServiceUnderTheMou
     const auto [bx, by, bw, bh] = rect(0);
     EXPECT_GT(Count(px, bx, by - 150, bw, 40, Yellow), 20) << "the NPC's name";
     npc.Close(false);
+}
+
+// What an NPC says is written in lines inside its windows: the talk line beside the picture, broken at the
+// width of its box, and the message box's text in its text area, whatever their length.
+TEST_F(CommunityWindowsGL, AnNpcsWordsStayInsideTheirWindows) {
+    constexpr int16_t kNpc = 1002;
+    constexpr uint32_t kEntity = 4;
+    static const CNpcTemplate::Pair kLines[] = {
+        {"Keep to the road after dark, traveller, and mind the wolves by the lake.", 3}};
+    auto t = std::make_unique<CNpcTemplate>();
+    t->m_nNpcID = kNpc;
+    t->m_strName = "Bram";
+    t->m_Pairs = kLines;
+    t->m_nEntityID = kEntity;
+    ASSERT_TRUE(data.data.m_NPCProp.AddNpcTemplate(std::move(t)));
+    auto* entity = new CNPCEntity();
+    auto* record = new TNPC();
+    record->SetID(kEntity);
+    record->SetNpcTemplateID(kNpc);
+    entity->SetTNPC(record);
+    Client().GetClientSession()->AddNPCEntity(entity);
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    npc.Open(kNpc);
+    ASSERT_TRUE(npc.IsShow());
+    const GUIPoint corner = npc.Origin();
+    const std::vector<uint8_t> talk = DrawAndRead([&] { npc.OnDraw(); });
+    // The talk box is 136 wide from 94 in the window; the window is 254 wide.
+    EXPECT_GT(Count(talk, corner.x + 94, corner.y + 62, 136, 72, Lit), 50) << "no talk line";
+    EXPECT_EQ(Count(talk, corner.x + 94 + 136 + 2, corner.y + 40, kW, 110, Lit), 0)
+        << "the talk line runs out of its box";
+    npc.Close(false);
+
+    CNpcMsgBox box;
+    box.Create();
+    box.SetMessage("Right, the wolf. Take this for your wits, and come back when the moon is full.", 1);
+    const std::vector<uint8_t> reply = DrawAndRead([&] { box.OnDraw(); });
+    const auto& frame = box.m_Frame;
+    EXPECT_GT(Count(reply, 0, 0, kW, kH, Lit), 50) << "no message";
+    EXPECT_EQ(Count(reply, frame.m_nLeft + frame.m_nWidth + 2, 0, kW, kH, Lit), 0)
+        << "the message runs out of its box";
 }
 
 TEST_F(CommunityWindowsGL, APartyOfThreeDrawsThreeLinesAtTheRightEdge) {
