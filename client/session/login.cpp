@@ -117,8 +117,10 @@ void CLOGIN::Draw(float alpha) {
         b->SetAlpha(alpha);
         b->Draw();
     }
-    m_lblLogin.DrawText(0);
-    m_lblRegister.DrawText(0);
+    // The captions' boxes are a little wider than their buttons and stand over them: centred, each reads on
+    // its own button.
+    m_lblLogin.DrawText(1);
+    m_lblRegister.DrawText(1);
 
     MirrorInput();
     m_editAccount.Update(m_nLeft + ScaleX(81.5f), m_nTop + ScaleY(52));

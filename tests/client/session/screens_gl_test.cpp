@@ -108,6 +108,13 @@ TEST_F(ScreensGLTest, TheLoginScreenAndTheExitWindowDraw) {
     const int l = login.m_nLeft, t = login.m_nTop;
     EXPECT_GT(Count(px, l, t, l + 256, t + 128, yellow), 256 * 128 / 2);
     EXPECT_EQ(Count(px, 0, 0, kW, t, yellow), 0);
+    // The two buttons' captions stand on their buttons (52 and 147 from the left, 57 wide): nothing of them
+    // in the gap between the buttons.
+    auto caption = [](const uint8_t* p) { return p[2] > 120; };
+    EXPECT_GT(Count(px, l + 52, t + 97, l + 109, t + 119, caption), 10) << "no caption on the login button";
+    EXPECT_GT(Count(px, l + 147, t + 97, l + 204, t + 119, caption), 10)
+        << "no caption on the register button";
+    EXPECT_EQ(Count(px, l + 109, t + 97, l + 147, t + 119, caption), 0) << "a caption beside its button";
 
     CExitWnd window;
     window.Create();
