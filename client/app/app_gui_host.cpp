@@ -32,7 +32,9 @@ const GUIState& CAppGUIHost::State() {
     s.interfaceHidden = app.m_bHideInterface != 0;
     s.timestamp = app.m_bCITimestamp != 0;
     const CSELSERVER* server = app.GetSelServer();
-    s.serverName = server ? static_cast<const char*>(server->m_strChannelName) : "";
+    // The channel in use: the screen keeps the last one chosen, also once the connection is closed again.
+    s.serverName =
+        server && GetGameClient().IsConnected() ? static_cast<const char*>(server->m_strChannelName) : "";
     return s;
 }
 

@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/server_list.h"
 #include "netlib/small_records.h"
 #include "tests/client/app/app_fixture.h"
+#include "tools/testserver/test_server.h"
 
 namespace {
 
@@ -48,6 +50,19 @@ TEST_F(ChannelMarksTest, TheServerListMarksTheScreensChannels) {
     EXPECT_NE(GetGameClient().SC_GS_List(unknown), GS_SUCCESS);
     EXPECT_EQ(Channel(101)->m_nLoad, 3);
     EXPECT_EQ(Channel(103)->m_bAvailable, 0);
+}
+
+// The overlay's server line names the channel in use: the one the game client is connected to, and none
+// once the connection is closed again (back at the server selection), though the screen keeps the name.
+TEST_F(ChannelMarksTest, TheServerLineNamesTheChannelOnlyWhileItIsConnected) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_app->m_pSelServer->m_strChannelName = "Demo-1";
+    EXPECT_EQ(GetGUIHost().State().serverName, "") << "a channel chosen, nothing connected yet";
+    const auto server = ConnectToTestServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(GetGUIHost().State().serverName, "Demo-1");
+    GetGameClient().Disconnect();
+    EXPECT_EQ(GetGUIHost().State().serverName, "") << "the connection closed";
 }
 
 }  // namespace
