@@ -12,6 +12,7 @@
 #include "client/world/avatar_template.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -27,6 +28,27 @@ TEST(UIWatchTest, TheClockShowsTheShownDateAndNothingForADateThatIsNotValid) {
     COLEDateTime null(2026, 3, 5, 9, 7, 0);
     null.SetStatus(COLEDateTime::null);
     EXPECT_EQ(CUIWatch::FormatTime(null), "");
+}
+
+// The zone label tells how far the shown time is from Greenwich's, to the nearest quarter hour.
+TEST(UIWatchTest, TheZoneLabelIsTheShownTimesDistanceFromUtc) {
+    const COLEDateTime utc(2026, 3, 5, 9, 7, 0);
+    struct Row {
+        COLEDateTime shown;
+        const char* label;
+    };
+    for (const Row& row :
+         {Row{COLEDateTime(2026, 3, 5, 10, 7, 0), "GMT + 1"}, Row{COLEDateTime(2026, 3, 5, 9, 7, 0), "GMT"},
+          Row{COLEDateTime(2026, 3, 5, 9, 8, 0), "GMT"}, Row{COLEDateTime(2026, 3, 5, 4, 7, 0), "GMT - 5"},
+          Row{COLEDateTime(2026, 3, 5, 14, 37, 0), "GMT + 5:30"},
+          Row{COLEDateTime(2026, 3, 4, 23, 7, 0), "GMT - 10"},
+          Row{COLEDateTime(2026, 3, 6, 0, 52, 0), "GMT + 15:45"}}) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(CUIWatch::ZoneText(row.shown, utc), row.label);
+    }
+    COLEDateTime invalid(2026, 3, 5, 9, 7, 0);
+    invalid.SetStatus(COLEDateTime::invalid);
+    EXPECT_EQ(CUIWatch::ZoneText(invalid, utc), "");
 }
 
 /// The tool bar's strip and portal in a real window manager over the game client on the loopback server.
@@ -54,6 +76,21 @@ protected:
     CUIItemBuffWnd& strip = *main.WindowOf<CUIItemBuffWnd>();
     CCashPortal& portal = *main.WindowOf<CCashPortal>();
 };
+
+// The clock's label follows the time it shows against the system's UTC time: a machine on UTC with no
+// offset from the server shows "GMT", one two hours east "GMT + 2".
+TEST_F(ToolBarPartsTest, TheClocksZoneLabelMatchesTheTimeItShows) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock installed(clock);
+    clock.SetUtcTime(2026, 3, 5, 9, 7, 0);
+    CUIWatch& watch = bar.Watch();
+    ASSERT_TRUE(watch.IsReady());
+    watch.Draw(COLEDateTime(2026, 3, 5, 9, 7, 0));
+    EXPECT_EQ(watch.ZoneLabel(), "GMT");
+    watch.Draw(COLEDateTime(2026, 3, 5, 11, 7, 30));
+    EXPECT_EQ(watch.TimeText(), "05,MAR,11:07");
+    EXPECT_EQ(watch.ZoneLabel(), "GMT + 2");
+}
 
 TEST_F(ToolBarPartsTest, TheStripKeepsSlots21To32AndRefusesAnyOther) {
     ASSERT_EQ(&main.Families().ItemBuff(), static_cast<IItemBuffWnd*>(&strip));
