@@ -94,6 +94,9 @@ void CCarryBox::Create() {
     }
     m_Frame.SetTexID("CarryBoxImg2.shd");
     m_BackFrame.SetTexID("CarryBoxImg1.shd");
+    // The frames are the top-left part of their sheets; the page strips and the fold strip lie beside and
+    // below it.
+    for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) frame->SetUVRect(0, 0, 884, 1376);
     m_BackFrame.EnableAlpha();
     m_BackFrame.SetAlpha(m_fAlpha);
     m_PageStrip.SetTexID("CarryBoxImg1.shd");

@@ -28,6 +28,11 @@ TEST_F(BagFramesGL, TheBagsBackAndFrameShowAsDrawnInTurnFromOnePictureMadeOnce) 
     // The bank keeps its pictures under lower-case names.
     Picture("carryboximg1.shd", kBack, kBackAlpha);
     Picture("carryboximg2.shd", kFront, kFrontAlpha);
+    // The bag cuts its frames from sheets of this size: the frame is their top-left 884 x 1376 pixels.
+    for (const char* sheet : {"carryboximg1.shd", "carryboximg2.shd"}) {
+        m_bank->m_Textures[sheet]->m_nWidth = 1024;
+        m_bank->m_Textures[sheet]->m_nHeight = 2048;
+    }
     carry.Create();
     carry.Show();
     if (!main.Families().Inventory().IsCarryBoxOpen()) main.Families().Inventory().ToggleExpand();
@@ -38,6 +43,12 @@ TEST_F(BagFramesGL, TheBagsBackAndFrameShowAsDrawnInTurnFromOnePictureMadeOnce) 
     const FramePairDraw drawn = carry.DrawnFrames();
     ASSERT_EQ(drawn.frames, 2);
     ASSERT_TRUE(drawn.blended);
+    for (const CGUIWindow* frame : {drawn.back, drawn.front}) {
+        EXPECT_FLOAT_EQ(frame->m_fUL, 0.0f);
+        EXPECT_FLOAT_EQ(frame->m_fVT, 1.0f);
+        EXPECT_FLOAT_EQ(frame->m_fUR, 884.0f / 1024.0f);
+        EXPECT_FLOAT_EQ(frame->m_fVB, (2048.0f - 1376.0f) / 2048.0f);
+    }
     // Left of the grid only the two frames cover the bag; the back is drawn at the bag's alpha of 0.7.
     const int32_t left = drawn.back->m_nX + 2, top = drawn.back->m_nY + 2,
                   bottom = drawn.back->m_nY + drawn.back->m_nH - 3;
