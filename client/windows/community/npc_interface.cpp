@@ -60,6 +60,9 @@ void CNpcInterface::Create() {
     m_Back1.EnableAlpha();
     m_Back1.SetAlpha(m_fAlpha);
     m_Back2.SetTexID("npc_back2.shd");
+    // The backs are the window at four times its size in the top-left of their sheets; the second sheet's
+    // lower part holds the buttons' looks, which the window must not show.
+    for (CGUIWindow* back : {&m_Back1, &m_Back2}) back->SetUVRect(0, 0, 4 * kWidth, 4 * kHeight);
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_NPCINTERFACE);

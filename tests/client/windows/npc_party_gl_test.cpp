@@ -10,9 +10,12 @@
 
 #include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_bank.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/npc_msg_box.h"
 #include "client/windows/community/party.h"
+#include "client/windows/community/quiz.h"
 #include "client/world/game_data.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
@@ -168,6 +171,58 @@ TEST_F(CommunityWindowsGL, AnNpcsWordsStayInsideTheirWindows) {
     EXPECT_GT(Count(reply, 0, 0, kW, kH, Lit), 50) << "no message";
     EXPECT_EQ(Count(reply, frame.m_nLeft + frame.m_nWidth + 2, 0, kW, kH, Lit), 0)
         << "the message runs out of its box";
+}
+
+// The NPC window and the quiz show the top-left 1016 x 1472 of their backs' sheets, four times their size:
+// the sheets' lower part, where the buttons' looks are cut from, shows nowhere in the window.
+TEST_F(CommunityWindowsGL, TheBacksShowTheirWindowsPartOfTheSheetNotTheButtonLooks) {
+    constexpr int16_t kNpc = 1003;
+    constexpr uint32_t kEntity = 5;
+    auto t = std::make_unique<CNpcTemplate>();
+    t->m_nNpcID = kNpc;
+    t->m_strName = "Orlan";
+    t->m_nEntityID = kEntity;
+    ASSERT_TRUE(data.data.m_NPCProp.AddNpcTemplate(std::move(t)));
+    auto* entity = new CNPCEntity();
+    auto* record = new TNPC();
+    record->SetID(kEntity);
+    record->SetNpcTemplateID(kNpc);
+    entity->SetTNPC(record);
+    Client().GetClientSession()->AddNPCEntity(entity);
+    CTextureBank bank;
+    gui.gameBank = &bank;
+    // A 4 x 4 picture of a 1024 x 2048 sheet: its lowest row (the sheet's last 512 rows) in the looks' red.
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i)
+        px.insert(px.end(), i < 4 ? std::initializer_list<uint8_t>{230, 20, 20, 255}
+                                  : std::initializer_list<uint8_t>{20, 20, 120, 255});
+    for (const char* sheet : {"npc_back1.shd", "npc_back2.shd", "npc_talk_01.shd", "npc_talk_02.shd"}) {
+        bank.m_Textures[sheet] = texturetest::MakeTexture4x4(px);
+        bank.m_Textures[sheet]->m_nWidth = 1024;
+        bank.m_Textures[sheet]->m_nHeight = 2048;
+    }
+    const auto red = [](const uint8_t* p) { return p[0] > 120 && p[2] < 80; };
+    // Below the one button ("Cancel." in the service window, none in the quiz without a question), only
+    // the backs cover the window.
+    const auto check = [&](const char* what, const GUIPoint o, const std::function<void()>& draw) {
+        const std::vector<uint8_t> drawn = DrawAndRead(draw);
+        EXPECT_GT(Count(drawn, o.x, o.y + 200, 254, 168, Lit), 254 * 168 / 2) << what << ": no back drawn";
+        EXPECT_EQ(Count(drawn, o.x, o.y + 200, 254, 168, red), 0)
+            << what << ": the sheet's button looks show";
+    };
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    npc.Open(kNpc);
+    ASSERT_TRUE(npc.IsShow());
+    check("the NPC window", npc.Origin(), [&] { npc.OnDraw(); });
+    npc.Close(false);
+    CQuiz& quiz = *main.WindowOf<CQuiz>();
+    quiz.Create();
+    quiz.SetActiveNpcID(kNpc);
+    quiz.Open();
+    check("the quiz", quiz.Origin(), [&] { quiz.OnDraw(); });
+    quiz.Close(false);
+    gui.gameBank = nullptr;
 }
 
 TEST_F(CommunityWindowsGL, APartyOfThreeDrawsThreeLinesAtTheRightEdge) {
