@@ -82,11 +82,12 @@ void CAvatarInfoWnd::Create() {
     m_bShow = 0;
     m_nPendingStat = -1;
     m_nPendingPoints = 0;
-    for (CGUIWindow* frame : {&m_Frame, &m_Frame2}) frame->SetTexRect(0, 0, 1016, 1556);
     m_Frame.SetTexID("charInfoImg.shd");
     m_Frame.EnableAlpha();
     m_Frame.SetAlpha(m_fAlpha);
     m_Frame2.SetTexID("charInfoImg2.shd");
+    // The part is worked out from the bound picture's size: the pictures first.
+    for (CGUIWindow* frame : {&m_Frame, &m_Frame2}) frame->SetTexRect(0, 0, 1016, 1556);
     for (CLogInButton& button : m_StatButtons) {
         button.SetTexID("charInfoImg.shd");
         button.SetButtonRect(0, 1600, 64, 1600, 128, 1600, 64, 64);

@@ -7,6 +7,8 @@
 
 #include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_bank.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/skill_inventory.h"
@@ -110,6 +112,44 @@ TEST_F(AvatarInfoGL, TheFramesFollowTheInterfaceBlendSetting) {
         book.Close(false);
         unstack.Close(false);
     }
+}
+
+// The page is the top-left 1016 x 1556 of its sheets (its "+" looks lie below it): the frames show that part
+// stretched over the window, whatever the order the pictures and their part are given in.
+TEST_F(AvatarInfoGL, TheFramesShowThePagePartOfTheirSheets) {
+    texturetest::GLWindow window = texturetest::MakeGLWindow(1360, 768);
+    if (!window) GTEST_SKIP() << "no display for a GL context";
+    gDrawText glyphs;
+    CScopedInstall<gDrawText> glyphsScope{glyphs};
+    glViewport(0, 0, 1360, 768);
+    gui.SetScreen(1360, 768);
+    glyphs.Init(TextScale{});
+    CTextureBank bank;
+    gui.gameBank = &bank;
+    for (const char* sheet : {"charinfoimg.shd", "charinfoimg2.shd"}) {
+        bank.m_Textures[sheet] = texturetest::MakeSolidTexture4x4(40, 60, 90);
+        bank.m_Textures[sheet]->m_nWidth = 1024;
+        bank.m_Textures[sheet]->m_nHeight = 2048;
+    }
+    settings.m_bInterfaceBlend = true;
+    CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+    info.Create();
+    info.Open();
+    GetOverlay2D().BeginOrtho2D(false);
+    info.OnDraw();
+    GetOverlay2D().EndOrtho2D();
+    const FramePairDraw drawn = info.DrawnFrames();
+    ASSERT_EQ(drawn.frames, 2);
+    for (const CGUIWindow* frame : {drawn.back, drawn.front}) {
+        EXPECT_FLOAT_EQ(frame->m_fUL, 0.0f);
+        EXPECT_FLOAT_EQ(frame->m_fVT, 1.0f);
+        EXPECT_FLOAT_EQ(frame->m_fUR, 1016.0f / 1024.0f);
+        EXPECT_FLOAT_EQ(frame->m_fVB, (2048.0f - 1556.0f) / 2048.0f);
+        EXPECT_EQ(frame->m_nW, 254);
+        EXPECT_EQ(frame->m_nH, 389);
+    }
+    info.Close(false);
+    gui.gameBank = nullptr;
 }
 
 }  // namespace
