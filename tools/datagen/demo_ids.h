@@ -6,7 +6,8 @@
 // scope has a template in the data, an avatar's race has a model folder, the world has a map.
 namespace demo {
 
-inline constexpr int32_t kWorldID = 1;
+/// The village the demo plays in: the client names world 11 "Rian village", and the own avatar is a Rian.
+inline constexpr int32_t kWorldID = 11;
 /// The map's size in tiles and the edge of one tile in world units.
 inline constexpr int32_t kMapTiles = 64;
 inline constexpr int32_t kTileSize = 100;

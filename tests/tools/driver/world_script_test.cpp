@@ -64,6 +64,9 @@ protected:
 
 const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
 /// What the NPCs' services take, as the bag's load lists them from cell 12 on.
+/// The demo world's id as the records write it: the zone of every object in scope.
+const std::string kWorld = std::to_string(demo::kWorldID);
+
 const std::string kServiceItems =
     "{0, 1012, 360001, 0, 5, 1}, {0, 1013, 350001, 0, 6, 1}, {0, 1014, 360002, 0, 7, 1}, {0, 1015, 360003, "
     "0, "
@@ -100,22 +103,28 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
         "1}, {0, 1009, 330102, 0, 4, 1}, " +
             kServiceItems + "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
-        "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
-        "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
-        "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
-        "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
-        "1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, 1, 1003, (3000, -3400, ay 0, speed 0), 11, "
-        "80}])",
+        "SC_GetScope_Avatar(avatars=[{" + kWorld + ", 2, " + kWorld +
+            ", 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
+            "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
+        "SC_GetScope_WorldItem(worldItems=[{9001, " + kWorld +
+            ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
+        "SC_GetScope_Monster(monsters=[{5001, " + kWorld +
+            ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
+            ", 1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
+            ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
         // The premium status that opens the warehouse away from an NPC.
         "SC_Premium_Status(premium=1, endDate=0)",
         // One kill quest on the wolf, none killed yet: its record in the first blob, the second empty.
         "SC_Quest_Data(quests={[{\"Q_WOLF\", 0, 0, 0, \"Wolf Hunt\", \"F5E342Thin out the wolves of "
-        "<map>.\\\\n00FF00<monsters>\\\\n\", [0, 0, 0, 1], [1000], [3], [0], 0, 0, 50, [], []}], [0, 0, 0, "
-        "0, "
-        "0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, 0, 0, 0, 0, 0, "
-        "0], "
-        "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+        "<map>.\\\\n00FF00<monsters>\\\\n\", [0, 0, 0, " +
+            kWorld +
+            "], [1000], [3], [0], 0, 0, 50, [], []}], [0, 0, 0, "
+            "0, "
+            "0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, 0, 0, 0, 0, "
+            "0, "
+            "0], "
+            "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -233,7 +242,7 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
         boar(3000, 90),
-        "SC_AddScope_Monster(monster={5003, 1, 1002, (3200, -3650, ay 0, speed 0), 11, 60})",
+        "SC_AddScope_Monster(monster={5003, " + kWorld + ", 1002, (3200, -3650, ay 0, speed 0), 11, 60})",
         other(3650, 90),
         boar(2900, 270),
         slime(3100, 270),
@@ -429,7 +438,8 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
         std::find(server.begin(), server.end(),
                   "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
         server.end());
-    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
+    EXPECT_NE(std::string::npos,
+              scopes[1].find("{5001, " + kWorld + ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
 
     // Out of the world, the clock moves nothing and an attack is not answered. The server answers the
     // requests in order, so the reply to the last one comes after any answer to the attack.
