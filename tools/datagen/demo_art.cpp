@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datagen/demo_art_parts.h"
+#include "tools/datagen/demo_canvas.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/fixtures/pack_writer.h"
@@ -14,93 +16,6 @@
 #include "tools/fixtures/sound_writer.h"
 
 namespace datagen {
-
-namespace {
-
-struct Rgba {
-    uint8_t r, g, b, a;
-};
-
-/// A canvas of RGBA pixels, top row first.
-class Canvas {
-public:
-    Canvas(int w, int h, Rgba fill = {0, 0, 0, 0}) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h), fill) {}
-
-    void Set(int x, int y, Rgba c) {
-        if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_px[static_cast<size_t>(y * m_w + x)] = c;
-    }
-    void Rect(int x0, int y0, int x1, int y1, Rgba c) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) Set(x, y, c);
-    }
-    void Border(int width, Rgba c) {
-        Rect(0, 0, m_w, width, c);
-        Rect(0, m_h - width, m_w, m_h, c);
-        Rect(0, 0, width, m_h, c);
-        Rect(m_w - width, 0, m_w, m_h, c);
-    }
-    void Disc(float cx, float cy, float radius, Rgba c) {
-        for (int y = 0; y < m_h; ++y)
-            for (int x = 0; x < m_w; ++x)
-                if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius) Set(x, y, c);
-    }
-    /// Vertical blend from top to bottom colour.
-    void Gradient(Rgba top, Rgba bottom) {
-        for (int y = 0; y < m_h; ++y) {
-            const float t = m_h > 1 ? static_cast<float>(y) / static_cast<float>(m_h - 1) : 0.0f;
-            const auto mix = [t](uint8_t a, uint8_t b) {
-                return static_cast<uint8_t>(
-                    std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
-            };
-            Rect(0, y, m_w, y + 1,
-                 {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
-        }
-    }
-    /// Speckles from a fixed sequence: the same texture on every run.
-    void Noise(uint32_t seed, int amount) {
-        uint32_t s = seed;
-        for (Rgba& p : m_px) {
-            s = s * 1664525u + 1013904223u;
-            const int d = static_cast<int>((s >> 24) % static_cast<uint32_t>(2 * amount + 1)) - amount;
-            p.r = static_cast<uint8_t>(std::clamp(p.r + d, 0, 255));
-            p.g = static_cast<uint8_t>(std::clamp(p.g + d, 0, 255));
-            p.b = static_cast<uint8_t>(std::clamp(p.b + d, 0, 255));
-        }
-    }
-    /// A filled triangle (for cursors and hills).
-    void Triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
-        const auto edge = [](float x0, float y0, float x1, float y1, float px, float py) {
-            return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
-        };
-        for (int y = 0; y < m_h; ++y)
-            for (int x = 0; x < m_w; ++x) {
-                const float px = x + 0.5f, py = y + 0.5f;
-                const float e0 = edge(ax, ay, bx, by, px, py), e1 = edge(bx, by, cx, cy, px, py),
-                            e2 = edge(cx, cy, ax, ay, px, py);
-                if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0)) Set(x, y, c);
-            }
-    }
-
-    std::string Png(bool alpha = true) const {
-        fixtures::RawImage image;
-        image.width = m_w;
-        image.height = m_h;
-        image.channels = alpha ? 4 : 3;
-        // Sized once: the interface sheets run to millions of pixels, and a vector grown a pixel at a
-        // time spent more than the encoder on copies and fresh pages.
-        image.pixels.resize(m_px.size() * static_cast<size_t>(image.channels));
-        uint8_t* out = image.pixels.data();
-        for (const Rgba& p : m_px) {
-            *out++ = p.r, *out++ = p.g, *out++ = p.b;
-            if (alpha) *out++ = p.a;
-        }
-        return fixtures::EncodePng(image);
-    }
-
-private:
-    int m_w, m_h;
-    std::vector<Rgba> m_px;
-};
 
 std::string Shd(const std::vector<std::string>& frames) {
     return fixtures::WriteShd("SHD01", frames);
@@ -112,6 +27,29 @@ Canvas WindowFrame(int w, int h) {
     c.Rect(3, 3, w - 3, 5, {236, 210, 140, 255});
     return c;
 }
+
+Canvas WindowSheet(int sheetW, int sheetH, int w, int h) {
+    Canvas c(sheetW, sheetH);
+    c.Rect(0, 0, w, h, {24, 28, 44, 200});
+    c.Outline(0, 0, w, h, 12, {178, 150, 92, 255});
+    c.Rect(12, 12, w - 12, 20, {236, 210, 140, 255});
+    return c;
+}
+
+void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill) {
+    c.Rect(x, y, x + w, y + h, {178, 150, 92, 255});
+    c.Rect(x + 3, y + 3, x + w - 3, y + h - 3, {fill.r, fill.g, fill.b, 255});
+    c.Rect(x + 3, y + 3, x + w - 3, y + 6, {236, 210, 140, 255});
+}
+
+void ButtonAt(Canvas& c, int x, int y, int w, int h, int look) {
+    static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
+    const int edge = std::max(2, h / 12);
+    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Rect(x + edge, y + edge, x + w - edge, y + h - edge, kFace[look]);
+}
+
+namespace {
 
 Canvas Button(int look) {
     static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
@@ -256,22 +194,6 @@ std::string SignFrames(Rgba colour) {
     return Shd({plus.Png(), minus.Png()});
 }
 
-/// A framed panel drawn into a region of a larger sheet, filled opaque so a screen's panel shows the same
-/// colour over any background.
-void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill = kPanelFill) {
-    c.Rect(x, y, x + w, y + h, {178, 150, 92, 255});
-    c.Rect(x + 3, y + 3, x + w - 3, y + h - 3, {fill.r, fill.g, fill.b, 255});
-    c.Rect(x + 3, y + 3, x + w - 3, y + 6, {236, 210, 140, 255});
-}
-
-/// A button face in one of its three looks (normal, under the pointer, pressed) drawn into a sheet.
-void ButtonAt(Canvas& c, int x, int y, int w, int h, int look) {
-    static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
-    const int edge = std::max(2, h / 12);
-    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
-    c.Rect(x + edge, y + edge, x + w - edge, y + h - edge, kFace[look]);
-}
-
 /// The server selection's sheet: the panel on the left, the group buttons' three looks on the right.
 Canvas ServerWindowSheet() {
     Canvas c(2048, 1024);
@@ -286,18 +208,6 @@ Canvas ServerMenuSheet() {
     PanelAt(c, 0, 0, 576, 928);
     for (int look = 0; look < 3; ++look) ButtonAt(c, 576, look * 72, 284, 72, look);
     c.Rect(576, 288, 884, 384, {255, 230, 150, 110});
-    return c;
-}
-
-/// The login sheet: its window, the two text buttons and the close button.
-Canvas LoginSheet() {
-    Canvas c(2048, 512);
-    PanelAt(c, 0, 0, 1024, 512);
-    c.Rect(320, 160, 904, 248, {10, 12, 20, 255});
-    c.Rect(320, 276, 904, 364, {10, 12, 20, 255});
-    ButtonAt(c, 1024, 0, 228, 88, 0);
-    ButtonAt(c, 1024, 88, 228, 88, 1);
-    c.Rect(1028, 180, 1192, 252, {150, 40, 36, 255});
     return c;
 }
 
@@ -322,16 +232,6 @@ Canvas MessageBoxSheet() {
     for (int look = 0; look < 3; ++look) ButtonAt(c, look * 308, 1120, 308, 80, look);
     c.Rect(0, 1300, 1284, 1548, edge);
     c.Rect(12, 1312, 1272, 1536, fill);
-    return c;
-}
-
-/// The options window's sheet: title strip, page body and the four tab images below them.
-Canvas OptionSheet() {
-    Canvas c(2048, 2048);
-    PanelAt(c, 0, 0, 1232, 88);
-    PanelAt(c, 0, 88, 1232, 1204);
-    for (int tab = 0; tab < 4; ++tab) ButtonAt(c, 0, 1692 + 68 * tab, 1232, 68, tab == 0 ? 2 : 0);
-    for (int look = 0; look < 3; ++look) ButtonAt(c, 1280, look * 96, 320, 96, look);
     return c;
 }
 
@@ -425,59 +325,6 @@ static void AddSkillBookArt(DataSet& set) {
         tabs.Disc(128 + 64, 256 + 64, 40, {170, 120, 120, 255});
         return tabs.Png();
     }()});
-}
-
-/// The toolbar's buttons, slots, bar and gauge frame, and the character page with its "+" looks.
-static void AddCharacterArt(DataSet& set) {
-    // A window button's looks in quarters from the top: pressed below over, over below normal.
-    const auto windowButton = [](Rgba face) {
-        Canvas c(64, 256, {20, 24, 36, 255});
-        c.Rect(4, 4, 60, 60, {40, 54, 86, 255});
-        c.Rect(4, 68, 60, 124, {30, 40, 64, 255});
-        c.Rect(4, 132, 60, 188, {86, 116, 170, 255});
-        c.Rect(4, 196, 60, 252, face);
-        return Shd({c.Png()});
-    };
-    const std::pair<const char*, Rgba> windowButtons[] = {
-        {"avatarinfo_bt", {200, 90, 60, 255}}, {"skill_bt", {90, 160, 200, 255}},
-        {"inv_bt", {160, 120, 70, 255}},       {"party_bt", {90, 180, 90, 255}},
-        {"quest_bt", {200, 180, 80, 255}},     {"map_bt", {70, 140, 120, 255}},
-        {"chat_bt", {150, 150, 170, 255}},     {"option_bt", {120, 120, 120, 255}},
-        {"guild_bt", {170, 90, 170, 255}},     {"ext_bt", {180, 60, 60, 255}},
-        {"trade_bt", {210, 150, 60, 255}}};
-    for (const auto& [name, face] : windowButtons)
-        set["Interface/" + std::string(name) + ".shd"] = windowButton(face);
-    const auto slot = [](Rgba mark) {
-        Canvas c(32, 32, {30, 34, 60, 255});
-        c.Border(1, {90, 96, 130, 255});
-        c.Rect(10, 10, 22, 22, mark);
-        return Shd({c.Png()});
-    };
-    set["Interface/hp_slot.shd"] = slot({196, 40, 40, 255});
-    set["Interface/Mp_slot.shd"] = slot({40, 88, 208, 255});
-    set["Interface/main_tool_quick_slot.shd"] = Shd({[] {
-        Canvas c(32, 32, {30, 34, 60, 255});
-        c.Border(1, {90, 96, 130, 255});
-        return c.Png();
-    }()});
-    set["Interface/char_gage_slot.shd"] = Shd({WindowFrame(256, 64).Png()});
-    set["Interface/skill_slot_light.shd"] = Shd({Canvas(64, 256, {255, 255, 255, 90}).Png()});
-    set["Interface/main_tool_bar.shd"] = Shd({Canvas(64, 64, {34, 38, 56, 255}).Png()});
-    set["Interface/quickslot.shd"] = Shd({Canvas(256, 16, {60, 64, 90, 255}).Png()});
-    // The page in the top-left 1016 x 1556 of its sheet; the "+" button's three looks in a row below it.
-    const auto page = [](bool plus) {
-        Canvas c = WindowFrame(1024, 2048);
-        if (plus)
-            for (int look = 0; look < 3; ++look) {
-                const Rgba face = look == 1 ? Rgba{120, 200, 120, 255} : Rgba{80, 160, 80, 255};
-                c.Rect(look * 64, 1600, look * 64 + 64, 1664, face);
-                c.Rect(look * 64 + 28, 1608, look * 64 + 36, 1656, {240, 240, 240, 255});
-                c.Rect(look * 64 + 8, 1628, look * 64 + 56, 1636, {240, 240, 240, 255});
-            }
-        return Shd({c.Png()});
-    };
-    set["Interface/charInfoImg.shd"] = page(true);
-    set["Interface/charInfoImg2.shd"] = page(false);
 }
 
 /// The inventory's frame, weapon arrows and warehouse button; the warehouse's frame, money button, tab
@@ -642,7 +489,12 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 50, 97, 75, {80, 40, 40, 255});
         return c.Png();
     }()});
-    set["Interface/vs_title.shd"] = Shd({WindowFrame(256, 32).Png()});
+    // The friend list's title strip, four times its 223 x 22 on the screen, with the window's name on it.
+    set["Interface/vs_title.shd"] = Shd({[] {
+        Canvas c = WindowFrame(892, 88);
+        c.Text("Friends", 446, 60, 44, {236, 210, 140, 255}, Align::Centre);
+        return c.Png();
+    }()});
     set["Interface/vs3.shd"] = Shd({[] {
         Canvas c(2048, 2048, {0, 0, 0, 0});
         c.Rect(0, 0, 892, 1648, {40, 50, 80, 255});
@@ -663,9 +515,12 @@ static void AddCommunityArt(DataSet& set) {
     // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
     // creation window's two bodies.
     set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
-    set["Interface/npc_back1.shd"] = Shd({WindowFrame(256, 512).Png()});
+    // Both backs hold the window four times its 254 x 368 in their top-left; the second one's lower part
+    // the service buttons' three looks.
+    set["Interface/npc_back1.shd"] = Shd({WindowSheet(1024, 2048, 1016, 1472).Png()});
     set["Interface/npc_back2.shd"] = Shd({[] {
         Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Outline(0, 0, 1016, 1472, 12, {178, 150, 92, 255});
         c.Rect(0, 1600, 920, 1680, {60, 70, 110, 255});
         c.Rect(0, 1680, 920, 1760, {90, 100, 150, 255});
         c.Rect(0, 1760, 920, 1840, {40, 50, 80, 255});
@@ -687,7 +542,6 @@ static void AddToolBarPartsArt(DataSet& set) {
         c.Rect(2, 3 * q + 2, w - 2, h - 2, face);
         return Shd({c.Png()});
     };
-    set["Interface/cashportal.shd"] = quartered(64, 256, {120, 200, 220, 255});
     set["Interface/watch.shd"] = Shd({[] {
         Canvas c(128, 32, {20, 24, 40, 255});
         c.Border(1, {120, 110, 80, 255});
@@ -829,40 +683,6 @@ static void AddAvatarActionsArt(DataSet& set) {
     }()});
 }
 
-/// One line of the help pictures: a key cap and the text beside it, drawn as strokes of its length.
-static void HelpLine(Canvas& c, int y, int keyWidth, int textWidth) {
-    c.Rect(20, y, 20 + keyWidth, y + 18, {96, 90, 78, 255});
-    c.Rect(22, y + 2, 18 + keyWidth, y + 16, {214, 206, 186, 255});
-    c.Rect(26, y + 8, 14 + keyWidth, y + 10, {60, 56, 48, 255});
-    const int left = 32 + keyWidth;
-    for (int x = left; x < left + textWidth; x += 9)
-        c.Rect(x, y + 7, std::min(x + 7, left + textWidth), y + 11, {226, 214, 170, 255});
-}
-
-/// The help window's two pictures, sized as the window cuts them: the upper one 450 x 512, the lower one
-/// 450 x 155 whose last 13 rows, the closing edge, are all a short screen shows of it.
-static void AddHelpArt(DataSet& set) {
-    constexpr int kW = 450;
-    constexpr Rgba kGold{178, 150, 92, 255};
-    Canvas upper(512, 512);
-    upper.Rect(0, 0, kW, 512, {24, 28, 44, 235});
-    upper.Rect(0, 0, kW, 3, kGold);
-    upper.Rect(0, 0, 3, 512, kGold);
-    upper.Rect(kW - 3, 0, kW, 512, kGold);
-    upper.Rect(3, 3, kW - 3, 22, {58, 52, 40, 255});  // the title strip the window is dragged by
-    upper.Rect(12, 9, 160, 15, {236, 210, 140, 255});
-    for (int i = 0; i < 15; ++i) HelpLine(upper, 36 + i * 31, 22 + (i % 3) * 12, 150 + (i * 37) % 220);
-    Canvas lower(512, 256);
-    lower.Rect(0, 0, kW, 155, {24, 28, 44, 235});
-    lower.Rect(0, 0, 3, 155, kGold);
-    lower.Rect(kW - 3, 0, kW, 155, kGold);
-    for (int i = 0; i < 4; ++i) HelpLine(lower, 8 + i * 31, 22 + (i % 2) * 24, 120 + (i * 53) % 200);
-    lower.Rect(0, 142, kW, 155, {58, 52, 40, 255});
-    lower.Rect(0, 152, kW, 155, kGold);
-    set["Interface/helper01.shd"] = Shd({upper.Png()});
-    set["Interface/helper02.shd"] = Shd({lower.Png()});
-}
-
 /// The emblem of the guild the demo world's register founds, shown in front of its members' names; in a
 /// GGH pack, whose names carry no file ending, as the client asks for it.
 static void AddGuildEmblemArt(DataSet& set) {
@@ -876,9 +696,10 @@ static void AddGuildEmblemArt(DataSet& set) {
 /// The quiz window: its frame, and its second back whose lower part holds the answer buttons' three looks
 /// in a green the NPC window's blue buttons do not share.
 static void AddQuizArt(DataSet& set) {
-    set["Interface/npc_talk_01.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/npc_talk_01.shd"] = Shd({WindowSheet(1024, 2048, 1016, 1472).Png()});
     set["Interface/npc_talk_02.shd"] = Shd({[] {
         Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Outline(0, 0, 1016, 1472, 12, {178, 150, 92, 255});
         c.Rect(0, 1600, 920, 1680, {50, 110, 70, 255});
         c.Rect(0, 1680, 920, 1760, {80, 150, 100, 255});
         c.Rect(0, 1760, 920, 1840, {30, 80, 50, 255});
@@ -935,7 +756,7 @@ void AddInterfaceArt(DataSet& set) {
     AddStoreArt(set);
     AddVisitedStandArt(set);
     AddCommunityArt(set);
-    AddCharacterArt(set);
+    AddToolBarArt(set);
     AddToolBarPartsArt(set);
     AddDuelArt(set);
     AddQuizArt(set);
@@ -948,9 +769,7 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
     set["Interface/chat_total.shd"] = Shd({ChatTotalSheet().Png()});
     set["Interface/public_message.shd"] = Shd({MessageBoxSheet().Png()});
-    // The bag: its frame over a translucent back, and the unstack box with its confirm button's three looks.
-    set["Interface/CarryBoxImg1.shd"] = Shd({WindowFrame(256, 512).Png()});
-    set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
+    AddBagArt(set);
     AddInventoryArt(set);
     AddRefineAndRepairArt(set);
     AddGuildPageArt(set);
@@ -979,16 +798,9 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});
     set["Interface/login.shd"] = Shd({LoginSheet().Png()});
     set["Interface/ExitWindow.shd"] = Shd({ExitWindowSheet().Png()});
-    // The options window, its close button and the tool bar's run and walk buttons.
-    set["Interface/option1.shd"] = Shd({OptionSheet().Png()});
-    set["Interface/option2b.shd"] = Shd({[] {
-        Canvas strip(2048, 128);
-        strip.Rect(0, 0, 1232, 88, {255, 240, 200, 60});
-        return strip.Png();
-    }()});
+    // The options window and the close button of every window.
+    AddOptionArt(set);
     set["Interface/close.shd"] = Shd({MarkedButtons(168, 72, {200, 60, 50, 255}).Png()});
-    set["Interface/run_bt.shd"] = Shd({Icon(4).Png()});
-    set["Interface/walk_bt.shd"] = Shd({Icon(3).Png()});
     // The mouse cursor's pictures: pointer, talk or pick up, attack, attack an avatar, cannot go there.
     set["Interface/BaseIcon.shd"] = Shd({Cursor(0).Png()});
     set["Interface/CatchIcon.shd"] = Shd({Cursor(2).Png()});

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
+
 // The demo data set: a small, complete game folder made by our own code (interface art drawn here, one
 // world, every template file, creature and avatar models, effects, sounds and music, a server list). The
 // same bytes come out on every run, so a test can compare two runs and a build can cache the folder.
@@ -40,6 +43,31 @@ void AddSounds(DataSet& set);
 
 /// The animation files of every avatar race folder.
 const std::vector<std::string>& AvatarAnimationNames();
+
+// The records of the item, skill and monster template files, as the files hold them.
+std::vector<fixtures::ItemTemplateSpec> DemoItems();
+std::vector<fixtures::SkillTemplateSpec> DemoSkills();
+std::vector<fixtures::MonsterTemplateSpec> DemoMonsters();
+
+/// A row of the help pictures: a key, drawn on a cap, and what it does, written beside it.
+struct HelpRow {
+    std::string key;
+    std::string text;
+};
+/// The rows in the order the help pictures show them: the upper picture's first, then the lower one's.
+const std::vector<HelpRow>& DemoHelpRows();
+/// The help text's pixel height and where its column starts (the key caps stand left of it).
+inline constexpr int kHelpTextHeight = 13;
+inline constexpr int kHelpTextLeft = 100;
+/// The help window's width: its pictures' text must end inside it.
+inline constexpr int kHelpWidth = 450;
+/// Where the rows stand: the upper picture holds the first rows from its first row's top, the lower one the
+/// rest from its own, each row this far below the one before.
+inline constexpr int kHelpUpperRows = 16;
+inline constexpr int kHelpLowerRows = 4;
+inline constexpr int kHelpUpperTop = 32;
+inline constexpr int kHelpLowerTop = 6;
+inline constexpr int kHelpRowPitch = 29;
 
 /// The server list "slst": one server group of one channel on 127.0.0.1 (the client connects every channel
 /// on the game's fixed port, so the list names none).

@@ -23,6 +23,9 @@ namespace datagen {
 
 namespace {
 
+/// The name-plate colour class of an ordinary monster: (222, 222, 222).
+constexpr int32_t kPlainNameColour = 2;
+
 /// The quiz set the guard's talk starts with.
 constexpr int16_t kVillageQuiz = 1;
 
@@ -31,29 +34,35 @@ constexpr int32_t AniKey(int32_t weapon, int32_t avatarTemplateID, int32_t state
     return (weapon + avatarTemplateID * 10 - 10) * 100000 + stateCode;
 }
 
+/// An item and what its tooltip says of it. Its label (the short text over its icon in a grid) is empty:
+/// only the goods that stack or are used from a quick slot carry one.
 fixtures::ItemTemplateSpec Item(int32_t kind, int32_t id, const char* name, const char* mesh,
-                                const char* icon, int32_t price) {
+                                const char* icon, int32_t price, const char* desc) {
     fixtures::ItemTemplateSpec i;
     i.kind = kind;
     i.itemID = id;
     i.name = name;
-    i.name2 = name;
     i.reqLevel = 1;
     i.price = price;
     i.maxDurability = 100;
     i.mesh = mesh;
     i.icon = icon;
     i.icon2 = icon;
-    i.desc = "A piece of the demo's equipment.";
+    i.desc = desc;
     return i;
 }
 
-/// The sword's second skill, drawn with its own icon in the skill book and bar.
+/// The skill tooltip's weapon name of a class's weapon digit: four names a class, the Rian's first.
+constexpr int32_t WeaponType(int32_t avatarClass, int32_t weaponDigit) {
+    return (avatarClass - 1) * 4 + weaponDigit;
+}
+
+/// The spear's second skill, drawn with its own icon in the skill book and bar.
 fixtures::SkillTemplateSpec ThrustSkill() {
     fixtures::SkillTemplateSpec thrust;
     thrust.skillID = demo::kThrustSkill;
     thrust.name = "Thrust";
-    thrust.weaponType = 5;
+    thrust.weaponType = WeaponType(demo::kXenaTemplate, 1);
     thrust.tribe = demo::kXenaTemplate;
     thrust.reqLevel = 1;
     thrust.addRange = 50;
@@ -71,15 +80,17 @@ fixtures::SkillTemplateSpec ThrustSkill() {
     return thrust;
 }
 
-/// The sword's basic attack of each class (n = 0): the skill in use while no other is chosen, whose
-/// template gives the attack its motion.
+/// The basic attack of each class with its first weapon kind (n = 0): the skill in use while no other is
+/// chosen, whose template gives the attack its motion. Each tribe calls that weapon by its own name.
 std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
     std::vector<fixtures::SkillTemplateSpec> attacks;
-    for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate}) {
+    for (const auto& [race, name] :
+         {std::pair{demo::kXenaTemplate, "Spear Attack"}, std::pair{demo::kAericanTemplate, "Sword Attack"},
+          std::pair{demo::kRirishaTemplate, "Yelba-Na Attack"}}) {
         fixtures::SkillTemplateSpec attack;
         attack.skillID = race * 1000000 + 100000;
-        attack.name = "Sword Attack";
-        attack.weaponType = 5;
+        attack.name = name;
+        attack.weaponType = WeaponType(race, 1);
         attack.tribe = race;
         attack.skillLevel = 1;
         attack.icon = "icon_sword.shd";
@@ -94,8 +105,8 @@ std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
 
 /// A scroll (kind 33) used up by one use, its short name on the quick slot, reaching its scroll record.
 fixtures::ItemTemplateSpec ScrollItem(int32_t id, const char* name, const char* icon, int32_t price,
-                                      const char* shortName, int16_t record) {
-    fixtures::ItemTemplateSpec scroll = Item(33, id, name, "NULL", icon, price);
+                                      const char* shortName, int16_t record, const char* desc) {
+    fixtures::ItemTemplateSpec scroll = Item(33, id, name, "NULL", icon, price, desc);
     scroll.name2 = shortName;
     scroll.maxDurability = 1;
     scroll.scrollID = record;
@@ -105,14 +116,16 @@ fixtures::ItemTemplateSpec ScrollItem(int32_t id, const char* name, const char* 
 /// The potion and the scrolls the bag uses and counts; the potion stacks in the bag's cells.
 void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     fixtures::ItemTemplateSpec potion =
-        Item(31, demo::kHPPotionItem, "Healing Draught", "NULL", "icon_potion.shd", 12);
+        Item(31, demo::kHPPotionItem, "Healing Draught", "NULL", "icon_potion.shd", 12,
+             "A bitter red draught that closes wounds: it gives back some HP at once.");
     potion.name2 = "HP";
     potion.maxDurability = 1;
     items.push_back(potion);
     items.push_back(ScrollItem(demo::kScrollItem, "Scroll of Swiftness", "icon_scroll.shd", 40, "SW",
-                               demo::kScrollRecord));
+                               demo::kScrollRecord, "Read aloud, it lightens the feet for a while."));
     items.push_back(ScrollItem(demo::kRepairScrollItem, "Scroll of Mending", "icon_scroll.shd", 60, "RP",
-                               demo::kRepairScrollRecord));
+                               demo::kRepairScrollRecord,
+                               "Read aloud, it lets one worn piece of equipment be mended for nothing."));
 }
 
 /// The bag's potion may be bartered (and so dropped and sold at a stand too): the test world's partner
@@ -125,35 +138,42 @@ static void AllowBarterOfPotion(std::vector<fixtures::ItemTemplateSpec>& items) 
 /// The ring of the inventory and the warehouse, with a small attack bonus its cells add up.
 static void AddInventoryItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     fixtures::ItemTemplateSpec ring =
-        Item(demo::kRingKind, demo::kRingItem, "Copper Ring", "NULL", "icon_ring.shd", 50);
-    ring.bonus = {2.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        Item(demo::kRingKind, demo::kRingItem, "Copper Ring", "NULL", "icon_ring.shd", 50,
+             "A plain copper band, warm to the touch; it steadies the wearer's strikes a little.");
+    // A share: the tooltip shows it as a percentage.
+    ring.bonus = {0.02f, 0.0f, 0.0f, 0.0f, 0.0f};
     items.push_back(ring);
 }
 
 /// What the NPCs' services take and give: the refine's ore and its tempered sword, the lottery's sack and
 /// clover, the treasure door's key (its shield is the demo's round shield) and the scroll of renaming.
 static void AddServiceItems(std::vector<fixtures::ItemTemplateSpec>& items) {
-    fixtures::ItemTemplateSpec tempered = Item(demo::kSwordKind, demo::kTemperedSwordItem, "Tempered Sword",
-                                               "sword.msh", "icon_tempered.shd", 400);
+    fixtures::ItemTemplateSpec tempered =
+        Item(demo::kSwordKind, demo::kTemperedSwordItem, "Tempered Spear", "sword.msh", "icon_tempered.shd",
+             400, "The practice spear's head tempered with iron ore: harder, and keener at the point.");
+    tempered.tribe = demo::kXenaTemplate;
     tempered.attackMin = 12, tempered.attackMax = 20, tempered.attackSpeed = 1.0f, tempered.range = 150;
     tempered.maxDurability = 120;
     items.push_back(tempered);
-    for (const auto& [id, name, icon, price] :
-         {std::tuple{demo::kIronOreItem, "Iron Ore", "icon_ore.shd", 30},
-          std::tuple{demo::kLuckyCloverItem, "Lucky Clover", "icon_clover.shd", 20},
-          std::tuple{demo::kOldKeyItem, "Old Key", "icon_key.shd", 15},
-          std::tuple{demo::kFestivalSackItem, "Festival Sack", "icon_sack.shd", 50}}) {
-        fixtures::ItemTemplateSpec material = Item(id / 10000, id, name, "NULL", icon, price);
+    for (const auto& [id, name, icon, price, desc] :
+         {std::tuple{demo::kIronOreItem, "Iron Ore", "icon_ore.shd", 30,
+                     "A lump of rusty ore from the hills; the merchant tempers blades with it."},
+          std::tuple{demo::kLuckyCloverItem, "Lucky Clover", "icon_clover.shd", 20,
+                     "A clover of four leaves. The chieftain's lottery asks for one."},
+          std::tuple{demo::kOldKeyItem, "Old Key", "icon_key.shd", 15,
+                     "A heavy iron key. It fits the chieftain's treasure door."},
+          std::tuple{demo::kFestivalSackItem, "Festival Sack", "icon_sack.shd", 50,
+                     "A sack from the harvest festival, tied with a red string."}}) {
+        fixtures::ItemTemplateSpec material = Item(id / 10000, id, name, "NULL", icon, price, desc);
         material.maxDurability = 1;
         items.push_back(material);
     }
     // The premium status shows on the strip as this item: its tooltip names it.
-    fixtures::ItemTemplateSpec premium =
-        Item(33, demo::kPremiumItem, "Premium Pass", "NULL", "icon_scroll.shd", 0);
-    premium.desc = "The warehouse opens wherever you are.";
+    fixtures::ItemTemplateSpec premium = Item(33, demo::kPremiumItem, "Premium Pass", "NULL",
+                                              "icon_scroll.shd", 0, "The warehouse opens wherever you are.");
     items.push_back(premium);
     items.push_back(ScrollItem(demo::kRenameScrollItem, "Scroll of Renaming", "icon_rename.shd", 900, "RN",
-                               demo::kRenameScrollRecord));
+                               demo::kRenameScrollRecord, "Read aloud, it lets its reader take a new name."));
 }
 
 /// The chieftain's buff, band by band: the price, attack and minutes of each band's template, the defence
@@ -180,20 +200,30 @@ static void AddNpcBuffSkills(std::vector<fixtures::SkillTemplateSpec>& skills) {
     }
 }
 
-void AddItemsAndSkills(DataSet& set) {
+}  // namespace
+
+std::vector<fixtures::ItemTemplateSpec> DemoItems() {
     std::vector<fixtures::ItemTemplateSpec> items = {
-        Item(demo::kSwordKind, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
-        Item(2, demo::kShieldItem, "Round Shield", "shield.msh", "icon_shield.shd", 90),
-        Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10),
-        Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300),
+        // A Rian's first weapon: the Rian call the weapons of kind 11 spears.
+        Item(demo::kSwordKind, demo::kSwordItem, "Practice Spear", "sword.msh", "icon_sword.shd", 120,
+             "A light spear with a blunted head, for drills in the village yard."),
+        Item(2, demo::kShieldItem, "Round Shield", "shield.msh", "icon_shield.shd", 90,
+             "A round shield of oak boards, rimmed with iron."),
+        Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10,
+             "A little red flask worn at the belt, for the road."),
+        Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300,
+             "A long coat of waxed wool that keeps out the wind and the rain."),
     };
-    // Each race folder has its own body mesh; the tribe picks the folder's mesh table.
-    const std::pair<int16_t, const char*> kBodies[] = {{demo::kXenaTemplate, "Xena Tunic"},
-                                                       {demo::kAericanTemplate, "Aerican Robe"},
-                                                       {demo::kRirishaTemplate, "Ririsha Vest"}};
-    for (const auto& [race, name] : kBodies) {
+    items[0].tribe = demo::kXenaTemplate;
+    // Each race folder has its own body mesh; the tribe picks the folder's mesh table. The names are the
+    // tribes' own (Rian, Kanhoa, On-du Sham), as the client shows an avatar's tribe.
+    const std::tuple<int16_t, const char*, const char*> kBodies[] = {
+        {demo::kXenaTemplate, "Rian Tunic", "The plain linen tunic of the Rian villages."},
+        {demo::kAericanTemplate, "Kanhoa Robe", "A loose Kanhoa robe, belted at the waist."},
+        {demo::kRirishaTemplate, "On-du Sham Vest", "A vest of soft hide, as the On-du Sham wear it."}};
+    for (const auto& [race, name, desc] : kBodies) {
         fixtures::ItemTemplateSpec body =
-            Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40);
+            Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40, desc);
         body.tribe = race;
         body.mat1 = "cloth.shd";
         body.defence = 2;
@@ -206,7 +236,37 @@ void AddItemsAndSkills(DataSet& set) {
     AddBagItems(items);
     AllowBarterOfPotion(items);
     AddServiceItems(items);
-    set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(items).Str();
+    return items;
+}
+
+std::vector<fixtures::SkillTemplateSpec> DemoSkills() {
+    fixtures::SkillTemplateSpec slash;
+    slash.skillID = demo::kSlashSkill;
+    slash.name = "Slash";
+    slash.weaponType = WeaponType(demo::kXenaTemplate, 1);
+    slash.tribe = demo::kXenaTemplate;
+    slash.reqLevel = 1;
+    slash.addRange = 50;
+    slash.attackSpeed = 1.0f;
+    slash.mpCost = 5;
+    slash.skillLevel = 1;
+    slash.attack = 10;
+    slash.icon = "icon_slash.shd";
+    slash.icon2 = "icon_slash.shd";
+    slash.effectScriptID = 1;
+    slash.attackMotion = 3001;  // the sword's swing
+    slash.upgradeText = "Strikes harder.";
+    slash.upgradeText2 = "Strikes harder still.";
+    std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
+    for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
+    AddNpcBuffSkills(skills);
+    return skills;
+}
+
+namespace {
+
+void AddItemsAndSkills(DataSet& set) {
+    set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(DemoItems()).Str();
     set["ItemOptionTemplateDB.IOT"] =
         fixtures::WriteItemOptions({{1, {1, 0, 0, 0, 0, 0}}, {2, {0, 1, 0, 0, 0, 0}}}).Str();
     fixtures::CostumeSpec coat{demo::kCostumeItem, {}};
@@ -224,26 +284,7 @@ void AddItemsAndSkills(DataSet& set) {
                                     {demo::kRenameScrollRecord, demo::kNoStripSlotKind, 0, 0, 0, {}, 0}})
             .Str();
 
-    fixtures::SkillTemplateSpec slash;
-    slash.skillID = demo::kSlashSkill;
-    slash.name = "Slash";
-    slash.weaponType = 1;
-    slash.reqLevel = 1;
-    slash.addRange = 50;
-    slash.attackSpeed = 1.0f;
-    slash.mpCost = 5;
-    slash.skillLevel = 1;
-    slash.attack = 10;
-    slash.icon = "icon_slash.shd";
-    slash.icon2 = "icon_slash.shd";
-    slash.effectScriptID = 1;
-    slash.attackMotion = 3001;  // the sword's swing
-    slash.upgradeText = "Strikes harder.";
-    slash.upgradeText2 = "Strikes harder still.";
-    std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
-    for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
-    AddNpcBuffSkills(skills);
-    set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates(skills).Str();
+    set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates(DemoSkills()).Str();
     set["SkillUpgradeTemplate.SUT"] =
         fixtures::WriteUpgradeTemplate({{1, {{demo::kSlashSkill, {1}}}}}, {{1, demo::kSlashSkill}}).Str();
     // The merchant's refines, keyed by her id: the practice sword and a piece of iron ore make the tempered
@@ -353,11 +394,15 @@ fixtures::NpcItemTemplateSpec GuardTalk() {
     return guard;
 }
 
-void AddCreatureTemplates(DataSet& set) {
+}  // namespace
+
+std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
     const auto monster = [](int32_t id, const char* name, float hp, int16_t state) {
         fixtures::MonsterTemplateSpec m;
         m.templateID = id;
         m.name = name;
+        // The name plate's light grey: plain beasts of the fields, none of them named for another colour.
+        m.nameColor = kPlainNameColour;
         m.maxHP = hp;
         m.hpRecovery = 1;
         m.moveCycle = 3;
@@ -366,12 +411,16 @@ void AddCreatureTemplates(DataSet& set) {
         m.sizeZ = 1;
         return m;
     };
-    set["MonsterTemplateDB.MTT"] =
-        fixtures::WriteMonsterTemplates({monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
-                                         monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
-                                         monster(demo::kSlimeTemplate, "Pond Slime", 60, 3),
-                                         monster(demo::kWispTemplate, "Marsh Wisp", 80, 4)})
-            .Str();
+    return {monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
+            monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
+            monster(demo::kSlimeTemplate, "Pond Slime", 60, 3),
+            monster(demo::kWispTemplate, "Marsh Wisp", 80, 4)};
+}
+
+namespace {
+
+void AddCreatureTemplates(DataSet& set) {
+    set["MonsterTemplateDB.MTT"] = fixtures::WriteMonsterTemplates(DemoMonsters()).Str();
     set["MonStateTemplate.MTF"] = fixtures::WriteMonStates({{1, ""}, {2, ""}, {3, ""}, {4, ""}}).Str();
 
     fixtures::NpcItemDataSpec merchant;
@@ -383,21 +432,23 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.discarded = "-";
     // Both NPCs talk: a click on them opens their service window.
     merchant.clickValue = 1;
-    merchant.pairs = {{1, "Buy"}, {2, "Sell"}};
+    // The lines the NPC window says when it has no buff to offer, one of them at random.
+    merchant.pairs = {{1, "Potions and blades, fresh from the smith."},
+                      {2, "Come back when your purse is heavier."}};
     fixtures::NpcItemDataSpec guard = merchant;
     guard.npcID = demo::kGuardNpc;
     guard.text1 = "Keep to the road.";
     guard.name = "Bram";
     guard.text3 = "Guard";
     guard.text4 = "The wolves are restless.";
-    guard.pairs = {{3, "Talk"}};
+    guard.pairs = {{3, "Keep to the road after dark, traveller."}, {4, "The wolves are restless tonight."}};
     fixtures::NpcItemDataSpec chieftain = merchant;
     chieftain.npcID = demo::kChieftainNpc;
     chieftain.text1 = "The village remembers its friends.";
     chieftain.name = "Orlan";
     chieftain.text3 = "Chieftain";
     chieftain.text4 = "Luck, treasure and the guilds of the vale.";
-    chieftain.pairs = {{4, "Talk"}};
+    chieftain.pairs = {{4, "The village remembers its friends."}};
     set["NpcItemData.NIF"] = fixtures::WriteNpcItemData({merchant}).Str();
     set["NpcItemData.NNF"] = fixtures::WriteNpcItemData({guard, chieftain}).Str();
     fixtures::NpcItemTemplateSpec shop;

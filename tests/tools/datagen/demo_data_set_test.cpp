@@ -427,6 +427,25 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
         ASSERT_NE(nullptr, scroll) << item;
         EXPECT_EQ(kind, scroll->m_nSlot) << item;
     }
+    // Every record reads back with the words the data set gave it.
+    for (const fixtures::ItemTemplateSpec& spec : datagen::DemoItems()) {
+        const CItemTemplate* t = items.GetItemTemplate(spec.itemID);
+        ASSERT_NE(nullptr, t) << spec.name;
+        EXPECT_EQ(spec.name, t->m_strName);
+        EXPECT_EQ(spec.name2, t->m_strName2) << spec.name;
+        EXPECT_EQ(spec.desc, t->m_strDesc) << spec.name;
+    }
+    for (const fixtures::SkillTemplateSpec& spec : datagen::DemoSkills()) {
+        const CSkillTemplate* t = skills.GetSkillTemplate(spec.skillID);
+        ASSERT_NE(nullptr, t) << spec.name;
+        EXPECT_EQ(spec.tribe, t->m_nTribe) << spec.name;
+        EXPECT_EQ(spec.weaponType, t->m_nWeaponType) << spec.name;
+    }
+    for (const fixtures::MonsterTemplateSpec& spec : datagen::DemoMonsters()) {
+        const CMonsterTemplate* t = monsters.GetMonsterTemplate(spec.templateID);
+        ASSERT_NE(nullptr, t) << spec.name;
+        EXPECT_EQ(spec.nameColor, t->m_nNameColor) << spec.name;
+    }
     EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kSlashSkill));
     // The sword's second skill of the same class and weapon digit, and the basic attack whose template
     // gives the skill-less attack its motion.
@@ -654,7 +673,34 @@ TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
                            Piece{"private_store1.shd", "stand name button pressed", 0, 1152, 132, 80},
                            // The repair tool turns through three pictures side by side.
                            Piece{"itemrepair_tool.shd", "repair tool's first picture", 0, 0, 256, 256},
-                           Piece{"itemrepair_tool.shd", "repair tool's third picture", 512, 0, 256, 256}}) {
+                           Piece{"itemrepair_tool.shd", "repair tool's third picture", 512, 0, 256, 256},
+                           // The options window: its page, the buttons' pressed looks, the row plates, the
+                           // last tab strip and the sliders' pressed knob; its light layer over the page.
+                           Piece{"option1.shd", "options page", 0, 88, 1232, 1204},
+                           Piece{"option1.shd", "options preset pressed", 0, 1492, 672, 100},
+                           Piece{"option1.shd", "options three-step pressed", 1028, 1492, 156, 100},
+                           Piece{"option1.shd", "options row plate", 0, 1592, 660, 100},
+                           Piece{"option1.shd", "options fourth tab strip", 0, 1692 + 3 * 68, 1232, 68},
+                           Piece{"option1.shd", "options slider track", 0, 1967, 674, 49},
+                           Piece{"option1.shd", "options knob pressed", 675, 2164, 54, 99},
+                           Piece{"option2b.shd", "options page's light layer", 0, 88, 1232, 1204},
+                           // The bag: its frame, its fourth page strip and its fold strip.
+                           Piece{"carryboximg1.shd", "bag back", 0, 0, 884, 1376},
+                           Piece{"carryboximg1.shd", "bag fourth page strip", 0, 1376 + 3 * 88, 884, 88},
+                           Piece{"carryboximg1.shd", "bag fold strip", 812, 0, 72, 1376},
+                           Piece{"carryboximg2.shd", "bag frame", 0, 0, 884, 1376},
+                           // The character page and its "+" button's pressed look.
+                           Piece{"charinfoimg.shd", "character page", 0, 0, 1016, 1556},
+                           Piece{"charinfoimg.shd", "character page + pressed", 128, 1600, 64, 64},
+                           Piece{"charinfoimg2.shd", "character page frame", 0, 0, 1016, 1556},
+                           // The NPC window's and the quiz's backs, and their buttons' pressed looks below.
+                           Piece{"npc_back1.shd", "NPC window back", 0, 0, 1016, 1472},
+                           Piece{"npc_back2.shd", "NPC service button pressed", 0, 1760, 920, 80},
+                           Piece{"npc_talk_01.shd", "quiz back", 0, 0, 1016, 1472},
+                           Piece{"npc_talk_02.shd", "quiz answer pressed", 0, 1760, 920, 80},
+                           // The login panel and its buttons' looks.
+                           Piece{"login.shd", "login panel", 0, 0, 1024, 512},
+                           Piece{"login.shd", "login button over", 1024, 88, 228, 88}}) {
         const CTexture* t = m_Bank.Find(p.sheet);
         ASSERT_NE(nullptr, t) << p.sheet;
         EXPECT_EQ(1, t->GetFrameCount()) << p.sheet;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/datagen/demo_canvas.h"
+#include "tools/datagen/demo_data_set.h"
+
+// The pieces the demo set's interface pictures share, and the pictures of the windows drawn with text
+// (demo_window_art.cpp), which the interface art adds to the set.
+namespace datagen {
+
+/// An SHD01 texture container of the frames.
+std::string Shd(const std::vector<std::string>& frames);
+/// A translucent dark window with a gold edge and a light line under its top edge.
+Canvas WindowFrame(int w, int h);
+/// A window drawn as WindowFrame at four times its size (w x h) into the top-left of a larger sheet, which
+/// the window cuts it from; the rest of the sheet is clear.
+Canvas WindowSheet(int sheetW, int sheetH, int w, int h);
+/// A framed panel drawn into a region of a larger sheet, filled opaque so a screen's panel shows the same
+/// colour over any background.
+void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill = kPanelFill);
+/// A button face in one of its three looks (normal, under the pointer, pressed) drawn into a sheet.
+void ButtonAt(Canvas& c, int x, int y, int w, int h, int look);
+
+/// The tool bar's buttons and slots, the gauge frame and the character page.
+void AddToolBarArt(DataSet& set);
+/// The help window's two pictures.
+void AddHelpArt(DataSet& set);
+/// The options window's sheets.
+void AddOptionArt(DataSet& set);
+/// The bag's two sheets.
+void AddBagArt(DataSet& set);
+/// The login panel's sheet.
+Canvas LoginSheet();
+
+}  // namespace datagen
