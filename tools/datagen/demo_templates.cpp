@@ -161,7 +161,7 @@ static void AddServiceItems(std::vector<fixtures::ItemTemplateSpec>& items) {
           std::tuple{demo::kLuckyCloverItem, "Lucky Clover", "icon_clover.shd", 20,
                      "A clover of four leaves. The chieftain's lottery asks for one."},
           std::tuple{demo::kOldKeyItem, "Old Key", "icon_key.shd", 15,
-                     "A heavy iron key. It fits the chieftain's treasure door."},
+                     "It opens the chieftain's treasure door."},
           std::tuple{demo::kFestivalSackItem, "Festival Sack", "icon_sack.shd", 50,
                      "A sack from the harvest festival, tied with a red string."}}) {
         fixtures::ItemTemplateSpec material = Item(id / 10000, id, name, "NULL", icon, price, desc);

@@ -183,7 +183,7 @@ void AddToolBarArt(DataSet& set) {
                             Button{"run_bt", Mark::Run, "C", {70, 90, 140, 255}},
                             Button{"walk_bt", Mark::Walk, "C", {70, 90, 140, 255}},
                             Button{"trade_bt", Mark::Vend, "M", {160, 110, 40, 255}},
-                            Button{"cashportal", Mark::Portal, "", {60, 140, 160, 255}}})
+                            Button{"cashportal", Mark::Portal, "", {110, 90, 160, 255}}})
         set["Interface/" + std::string(b.file) + ".shd"] = ToolButton(b.mark, b.key, b.face);
     const auto slot = [](Rgba mark) {
         Canvas c(32, 32, {30, 34, 60, 255});
