@@ -193,8 +193,6 @@ TEST_F(TextureBankTest, GghNameLongerThanAllowedStopsThePack) {
     EXPECT_TRUE(host.Traced("bad.GGH :not load ggh.!"));
 }
 
-}  // namespace
-
 // The interface folder's pictures are drawn at their own size or stretched and are built flat; everything
 // else keeps its mip-maps. Single files and pack entries alike, and an image built on its first bind too.
 TEST_F(TextureBankTest, InterfacePicturesAreBuiltFlatAndTheRestMipmapped) {
@@ -228,3 +226,5 @@ TEST_F(TextureBankTest, InterfacePicturesAreBuiltFlatAndTheRestMipmapped) {
         }
     }
 }
+
+}  // namespace

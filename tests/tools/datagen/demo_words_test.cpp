@@ -112,9 +112,11 @@ TEST_F(DemoWordsTest, EveryMonsterNamePlateHasAColourItsNameAgreesWith) {
         SCOPED_TRACE(monster.name);
         EXPECT_GE(monster.nameColor, 0);
         EXPECT_LE(monster.nameColor, 4);
-        for (const auto& [word, classes] : kColourWords)
-            if (monster.name.find(word) != std::string::npos)
+        for (const auto& [word, classes] : kColourWords) {
+            if (monster.name.find(word) != std::string::npos) {
                 EXPECT_TRUE(classes.contains(monster.nameColor)) << "drawn in class " << monster.nameColor;
+            }
+        }
     }
 }
 
