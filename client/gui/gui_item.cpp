@@ -73,9 +73,14 @@ int32_t GUIItem::ResetItem() {
     return -1;
 }
 
-void GUIItem::ForgetItem(const TItem& item) {
+void GUIItem::Forget(const TItem& item) {
     if (m_Backup.item == &item) ClearBackup();
     if (m_pItem == &item) ResetItem();
+}
+
+void GUIItem::Forget(const TSkill& skill) {
+    if (m_Backup.skill == &skill) ClearBackup();
+    if (m_pSkill == &skill) ResetItem();
 }
 
 bool GUIItem::BackupItem() {

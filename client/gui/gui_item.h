@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/base/rgba.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -66,8 +66,8 @@ public:
 };
 
 /// The interface's one hand: the item or skill carried on the cursor between windows, and the tooltip
-/// target the windows name while they draw. An item freed while it is held leaves the hand empty.
-class GUIItem : public CItemHolder {
+/// target the windows name while they draw. An item or skill freed while it is held leaves the hand empty.
+class GUIItem : public CItemHolder, public CSkillHolder {
 public:
     // The source boxes a held item can come from.
     static constexpr int32_t kFromCarryBox = 1;
@@ -174,7 +174,8 @@ public:
     CGUIWindow m_Icon;
 
 private:
-    void ForgetItem(const TItem& item) override;
+    void Forget(const TItem& item) override;
+    void Forget(const TSkill& skill) override;
 
     struct Held {
         uint8_t holding = 0;

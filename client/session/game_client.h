@@ -85,14 +85,15 @@ public:
     // The own avatar's items and skills, each by the TempUUID the server names it with
     // (game_client_owned.cpp).
     //
-    // The item entities are the one owner of the avatar's items, one entity and one record per TempUUID. A
-    // window cell, a slot, a list, the cursor or a tooltip that shows an item keeps a pointer to the
-    // entity's record and lets go of it before the record is freed, whichever way the entity goes
-    // (ClearItemEntities, a popped entity dropped, the client's end). None can forget: the record is held
-    // in an ItemRecordPtr, which tells every CItemHolder alive before it frees it
-    // (client/base/item_holder.h); an item grid, the equipment cells and the cursor are holders by their
-    // class, a lone pointer a window keeps is a CItemRef, and scripts/check-item-holders.sh fails on a
-    // bare item pointer kept in any other member of a client header.
+    // The item and skill entities are the one owner of the avatar's items and skills, one entity and one
+    // record per TempUUID. A window cell, a slot, a list, the cursor or a tooltip that shows one keeps a
+    // pointer to the entity's record and lets go of it before the record is freed, whichever way the
+    // entity goes (ClearItemEntities, ClearSkillEntities, a popped entity dropped, the client's end). None
+    // can forget: the record is held in an ItemRecordPtr or a SkillRecordPtr, which tells every holder of
+    // its kind alive before it frees it (client/base/record_holder.h); an item grid, the equipment cells
+    // and the cursor are holders by their class, a lone pointer a window keeps is a CItemRef or a
+    // CSkillRef, and scripts/check-item-holders.sh fails on a bare item or skill pointer kept in any other
+    // member of a client header.
     /// Wraps the record (taken over) with its template. A record under a TempUUID still held is refused
     /// with one trace line and freed: the held entity stays, and the caller places nothing. Null is
     /// refused too.
@@ -108,6 +109,8 @@ public:
     size_t GetItemEntityCount() const { return m_mapItemEntity.size(); }
     /// Every own item entity in TempUUID order.
     const std::map<int16_t, std::unique_ptr<CItemEntity>>& GetItemEntities() const { return m_mapItemEntity; }
+    /// Wraps the record (taken over). A record under a TempUUID still held is refused with one trace line
+    /// and freed: the held entity stays, and the caller places nothing. Null is refused too.
     bool AddSkillEntity(TSkill* skill);
     bool InsertSkillIntoMap(CSkillEntity* entity, int16_t tempUUID);
     CSkillEntity* FindSkillEntity(int16_t tempUUID) const;

@@ -145,7 +145,11 @@ bool CGameClient::AddSkillEntity(TSkill* skill) {
     auto entity = std::make_unique<CSkillEntity>(GetGameData().m_SkillProp);
     entity->SetSkill(skill);
     entity->m_nKind = CSkillEntity::kKindSkill;
-    m_mapSkillEntity.try_emplace(key, std::move(entity));
+    // As for items: the first entity stays, the newcomer goes with its record.
+    if (!m_mapSkillEntity.try_emplace(key, std::move(entity)).second) {
+        ProfileValues("AddSkillEntity TempUUID in use", key, skill->GetSkillID(), skill->GetSkillIndex());
+        return false;
+    }
     return true;
 }
 

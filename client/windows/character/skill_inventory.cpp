@@ -293,17 +293,8 @@ const CItemCell* SkillInventory::CellOfIndex(int32_t index) {
 }
 
 const CItemCell* SkillInventory::LiveCellOfIndex(int32_t index) {
-    const std::optional<SkillPlace> place = skill_index::PlaceOfIndex(index);
-    if (!place) return nullptr;
-    const CItemCell* at = Page(place->page).Cell(place->cell);
-    if (!at || !at->m_bOccupied || !at->m_pSkill) return at;
-    const auto& entities = GetGameClient().GetSkillEntities();
-    const auto it =
-        entities.find(m_CellUUIDs[static_cast<size_t>(place->page)][static_cast<size_t>(place->cell)]);
-    if (it != entities.end() && it->second && it->second->GetSkill() == at->m_pSkill) return at;
-    // The record went with its entity: the book is rebuilt from what the game client holds now.
-    ResetItemList();
-    return Page(place->page).Cell(place->cell);
+    DropStaleCells();
+    return CellOfIndex(index);
 }
 
 void SkillInventory::UpdateUseSkillTip() {
@@ -335,9 +326,6 @@ bool SkillInventory::Place(TSkill* skill, int32_t owner, bool locked) {
     else
         // Without a template the cell is taken all the same, but shows no icon.
         placed = grid.MarkArea(cell, id, nullptr, skill, locked ? 1 : 0);
-    if (placed)
-        m_CellUUIDs[static_cast<size_t>(place->page)][static_cast<size_t>(place->cell)] =
-            skill->GetTempUUID();
     return placed;
 }
 
@@ -435,7 +423,6 @@ void SkillInventory::ResetItemList() {
     // The session may fill the book before the scene made it.
     MakeGrids();
     for (auto& page : m_Pages) page->ClearAll();
-    for (auto& uuids : m_CellUUIDs) uuids.fill(0);
     const int32_t ownClass = OwnClass();
     for (const auto& [uuid, entity] : GetGameClient().GetSkillEntities()) {
         TSkill* skill = entity ? entity->GetSkill() : nullptr;
@@ -458,16 +445,12 @@ void SkillInventory::ResetItemList() {
 }
 
 void SkillInventory::DropStaleCells() {
-    const auto& entities = GetGameClient().GetSkillEntities();
-    for (int32_t page = 0; page < kPages; ++page) {
-        for (int32_t cell = 0; cell < kCells; ++cell) {
-            const CItemCell* at = Page(page).Cell(cell);
-            if (!at || !at->m_bOccupied || !at->m_pSkill) continue;
-            const auto it = entities.find(m_CellUUIDs[static_cast<size_t>(page)][static_cast<size_t>(cell)]);
-            if (it != entities.end() && it->second && it->second->GetSkill() == at->m_pSkill) continue;
-            ResetItemList();
-            return;
-        }
+    // A record freed behind the book's back has emptied its cell: the book is rebuilt from what the game
+    // client holds now.
+    for (const auto& page : m_Pages) {
+        if (!page || !page->LostRecords()) continue;
+        ResetItemList();
+        return;
     }
 }
 
@@ -793,9 +776,9 @@ void SkillInventory::OnDropSkill(int16_t tempUUID) {
         0,
         platform::FormatText(LoadTextStringCopy(kTextYouDrop), t ? std::string(t->m_strName) : std::string()),
         Rgba::kCoral);
-    // The cell is cleared while the record still lives; a hand still holding it lets go.
+    // The book's cell is cleared while the record still lives; the hand, an offer, a stake, the stand and
+    // the tooltips that still show it let go of it as the entity frees it.
     RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
-    if (Cursor().GetHoldSkill() == skill) Cursor().ResetItem();
     entity.reset();
     ResetSkillBook();
 }

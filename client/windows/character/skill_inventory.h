@@ -117,9 +117,9 @@ public:
     CItemBox& Page(int32_t page) override { return *m_Pages[static_cast<size_t>(page)]; }
     /// The grid cell of a skill index, checked; null for an index that names no cell.
     const CItemCell* CellOfIndex(int32_t index);
-    /// The same, after a rebuild when the cell's record is no longer the one its entity holds.
+    /// The same, after a rebuild when a record the book showed was freed.
     const CItemCell* LiveCellOfIndex(int32_t index);
-    /// The cells whose records the entity map no longer holds make the book rebuild.
+    /// A record the book showed was freed: the book is rebuilt from the skill entities.
     void DropStaleCells() override;
     /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
     /// while nothing is held.
@@ -157,8 +157,6 @@ private:
     CSkillReport m_Report{m_ReportSource};
     ITooltipReport* m_pPreviousReport = nullptr;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
-    /// The TempUUID each cell was filled from, to find out a record freed behind the book's back.
-    std::array<std::array<int16_t, kCells>, kPages> m_CellUUIDs{};
     uint8_t m_bDropPending = 0;
     int16_t m_nUseSkill = 0;
     int32_t m_nHidden = 0;

@@ -43,7 +43,6 @@ void SkillPopList::SetViewList() {
     const int32_t cellH = ScaleY(kBarCellPixels);
     m_Grid.Create(kBarCellPixels, 1, kRows, static_cast<float>(cellW), static_cast<float>(cellH), 0, 0, 0,
                   GUIItem::kFromSkillBook);
-    m_EntryUUIDs.fill(0);
     m_nCount = 0;
     m_nPage = GetSessionHost().GetActiveWeaponKind() - skill_index::kFirstWeaponType;
     if (m_nPage >= 0 && m_nPage < skill_index::kWeaponPages) {
@@ -61,7 +60,6 @@ void SkillPopList::SetViewList() {
                                     ? m_Grid.PushItem(n, at->m_nID, nullptr, at->m_pSkill)
                                     : m_Grid.MarkArea(n, at->m_nID, nullptr, at->m_pSkill, 0);
             if (!placed) continue;
-            m_EntryUUIDs[static_cast<size_t>(m_nCount)] = at->m_pSkill->GetTempUUID();
             ++m_nCount;
         }
     }
@@ -83,14 +81,8 @@ TSkill* SkillPopList::Entry(int32_t entry) {
 }
 
 void SkillPopList::DropStaleEntries() {
-    const auto& entities = GetGameClient().GetSkillEntities();
-    for (int32_t i = 0; i < m_nCount; ++i) {
-        const CItemCell* at = m_Grid.Cell(i);
-        const auto it = entities.find(m_EntryUUIDs[static_cast<size_t>(i)]);
-        if (at && it != entities.end() && it->second && it->second->GetSkill() == at->m_pSkill) continue;
-        SetViewList();
-        return;
-    }
+    // A listed skill whose record was freed has left its entry empty: the list is made again.
+    if (m_Grid.LostRecords()) SetViewList();
 }
 
 void SkillPopList::Show() {

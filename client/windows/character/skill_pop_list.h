@@ -60,7 +60,7 @@ public:
 
 private:
     void ChatRefusal();
-    /// The entries whose records the entity map no longer holds make the list rebuild.
+    /// An entry whose record was freed makes the list rebuild.
     void DropStaleEntries();
 
     GUI_MainGame& m_Main;
@@ -70,7 +70,6 @@ private:
     int32_t m_nPage = 0;
     int32_t m_nCount = 0;
     std::array<CGUIWindow, kRows> m_Backs;
-    std::array<int16_t, kMaxEntries> m_EntryUUIDs{};
     CItemBox m_Grid;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/record_holder.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/windows/items/item_box.h"
@@ -93,6 +94,8 @@ public:
     ReportLayout Layout(int32_t x, int32_t y, ITextMeasure& measure, int32_t screenW, int32_t screenH) const;
     const std::array<ReportLine, kLines>& Lines() const { return m_Lines; }
     int32_t GetSkillID() const { return m_nSkillID; }
+    /// The record the tooltip describes; null for an id alone.
+    const TSkill* Skill() const { return m_pSkill; }
     const std::string& PictureName() const { return m_strPicture; }
 
 private:
@@ -101,7 +104,7 @@ private:
     ISkillReportSource& m_Source;
     int32_t m_nSkillID = -1;
     int32_t m_nKind = 0;
-    const TSkill* m_pSkill = nullptr;
+    CConstSkillRef m_pSkill;
     int32_t m_nLine = 0;
     std::array<ReportLine, kLines> m_Lines{};
     std::string m_strPicture;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
@@ -385,16 +385,14 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
     const int32_t resultID = record.m_nValue;
     if (result == kHarmonized || result == kHarmonizedNew) {
         own->SetGold(gold);
-        auto harmony = std::make_unique<TSkill>(*skill);
-        harmony->SetSkillID(resultID);
-        harmony->SetSkillExp(0);
+        TSkill harmony = *skill;
+        harmony.SetSkillID(resultID);
+        harmony.SetSkillExp(0);
         ConsumeMaterials(skill, ring);
-        TSkill* placed = harmony.release();
-        if (GetGameClient().AddSkillEntity(placed)) {
-            Book().RePushSkill(placed);
-        } else {
-            delete placed;
-        }
+        // A TempUUID still held keeps its skill: the harmonised one is then not placed.
+        CGameClient& client = GetGameClient();
+        if (client.AddSkillEntity(new TSkill(harmony)))
+            Book().RePushSkill(client.FindSkillEntity(harmony.GetTempUUID())->GetSkill());
         SetMessage(LoadTextStringCopy(kTextHereItIs), Rgba::kWhite);
         box.Show(result == kHarmonizedNew ? kTextHarmonyNewSkill : kTextHarmonySuccess, 1);
         if (TAvatar* avatar = me->GetTAvatar()) {

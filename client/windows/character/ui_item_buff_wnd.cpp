@@ -54,7 +54,7 @@ void CUIItemBuffWnd::Reset(int32_t slot) {
     m_Copies[static_cast<size_t>(slot - kFirstSlot)].reset();
 }
 
-void CUIItemBuffWnd::ForgetItem(const TItem& item) {
+void CUIItemBuffWnd::Forget(const TItem& item) {
     // The strip's own copies are freed by Reset after their entries are cleared: an entry found here shows
     // another owner's record, a worn ring.
     for (Entry& entry : m_Entries)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/window_record.h"
@@ -82,7 +82,7 @@ public:
     std::optional<float> CountMaskFraction(const Entry& entry);
 
 private:
-    void ForgetItem(const TItem& item) override;
+    void Forget(const TItem& item) override;
     static bool IsSlot(int32_t slot) { return slot >= kFirstSlot && slot <= kLastSlot; }
     Entry& At(int32_t slot) { return m_Entries[static_cast<size_t>(slot - kFirstSlot)]; }
     void Reset(int32_t slot);

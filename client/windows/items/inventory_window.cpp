@@ -113,7 +113,7 @@ bool CInventoryWindow::ClearEquipCell(int32_t cell) {
     return held;
 }
 
-void CInventoryWindow::ForgetItem(const TItem& item) {
+void CInventoryWindow::Forget(const TItem& item) {
     for (int32_t n = 0; n < kCells; ++n)
         if (m_Cells[static_cast<size_t>(n)].m_pItem == &item) ClearEquipCell(n);
 }

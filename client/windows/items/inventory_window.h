@@ -124,7 +124,7 @@ public:
     CLogInButton& WarehouseButton() { return m_Warehouse; }
 
 private:
-    void ForgetItem(const TItem& item) override;
+    void Forget(const TItem& item) override;
     bool PutItemInCell(int32_t n, int32_t id, TItem* item);
     bool PutJewelInCell(int32_t n, int32_t id, TItem* item);
     /// The cell a held equipped item goes back to for a negative cell number; -1 when none.

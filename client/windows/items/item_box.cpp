@@ -74,6 +74,7 @@ void CItemBox::DestroyCells() {
     m_Cells.clear();
     m_Icons.clear();
     m_nSelected = -1;
+    m_bLostRecords = false;
     m_nCount = 0;
 }
 
@@ -493,7 +494,8 @@ void CItemBox::BindOwner(CItemCell& anchor, TItem* item, TSkill* skill, int32_t 
             anchor.m_pItemEntity = entity;
         }
     } else if (skill) {
-        if (CSkillEntity* entity = m_World.FindSkillEntity(skill->GetTempUUID())) {
+        CSkillEntity* entity = m_World.FindSkillEntity(skill->GetTempUUID());
+        if (entity && entity->GetSkill() == skill) {
             entity->m_nKind = owner;
             anchor.m_pSkillEntity = entity;
         }
@@ -564,17 +566,28 @@ bool CItemBox::PopSkillByUUID(int16_t tempUUID) {
     return false;
 }
 
-void CItemBox::ForgetItem(const TItem& item) {
+void CItemBox::Forget(const TItem& item) {
     // Every cell of the item's area holds its record: each is emptied, the anchor with the others.
     for (CItemCell& cell : m_Cells) {
         if (cell.m_pItem != &item) continue;
         if (m_nSelected >= 0 && m_nSelected == cell.m_nAnchor) m_nSelected = -1;
         cell.Clear();
+        m_bLostRecords = true;
+    }
+}
+
+void CItemBox::Forget(const TSkill& skill) {
+    for (CItemCell& cell : m_Cells) {
+        if (cell.m_pSkill != &skill) continue;
+        if (m_nSelected >= 0 && m_nSelected == cell.m_nAnchor) m_nSelected = -1;
+        cell.Clear();
+        m_bLostRecords = true;
     }
 }
 
 void CItemBox::ClearAll() {
     m_nSelected = -1;
+    m_bLostRecords = false;
     for (CItemCell& cell : m_Cells) cell.Clear();
 }
 
@@ -586,8 +599,9 @@ void CItemBox::DeleteAllItems() {
         if (cell.m_pSkill) skills.insert(cell.m_pSkill);
     }
     ClearAll();
-    for (TItem* item : items) delete item;
-    for (TSkill* skill : skills) delete skill;
+    // Freed as their owner would: whatever else shows one lets go of it first.
+    for (TItem* item : items) ItemRecordPtr{item}.reset();
+    for (TSkill* skill : skills) SkillRecordPtr{skill}.reset();
 }
 
 // Selection and the cursor.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/base/rgba.h"
 #include "client/gui/gui_window.h"
 
@@ -93,8 +93,8 @@ struct CellSize {
 
 /// The grid of item and skill cells every item window is built on. It places, finds room for, selects,
 /// lifts and swaps items and draws them; it never talks to the server: the owning window decides what a
-/// move means and then changes the grid. The cells of an item whose record is freed are emptied.
-class CItemBox : public CItemHolder {
+/// move means and then changes the grid. The cells of an item or skill whose record is freed are emptied.
+class CItemBox : public CItemHolder, public CSkillHolder {
 public:
     static constexpr int32_t kSlotTypes = 22;
     struct SlotRect {
@@ -171,7 +171,11 @@ public:
     bool PopItemByUUID(int16_t tempUUID);
     bool PopSkillByUUID(int16_t tempUUID);
     void ClearAll();
+    /// Frees the records the cells show, each once, through the holders: for a window that owns the
+    /// records it placed.
     void DeleteAllItems();
+    /// Whether a record the cells showed was freed since the grid was last emptied or made.
+    bool LostRecords() const { return m_bLostRecords; }
 
     // Selection and the cursor.
     bool SelectItem(int32_t n);
@@ -234,7 +238,8 @@ public:
     CGUIWindow* Icon(int32_t n) { return IsValidIndex(n) ? &m_Icons[static_cast<size_t>(n)] : nullptr; }
 
 private:
-    void ForgetItem(const TItem& item) override;
+    void Forget(const TItem& item) override;
+    void Forget(const TSkill& skill) override;
     CItemCell* At(int32_t n) { return IsValidIndex(n) ? &m_Cells[static_cast<size_t>(n)] : nullptr; }
     // Whether (column, row) lies on the grid and below the cell count.
     bool Inside(int32_t column, int32_t row) const;
@@ -267,6 +272,7 @@ private:
     float m_fGhostAlpha = 0.5f;
     int32_t m_nHPPotions = 0;
     int32_t m_nMPPotions = 0;
+    bool m_bLostRecords = false;
     std::vector<CGUIWindow> m_Icons;
     std::vector<CItemCell> m_Cells;
 

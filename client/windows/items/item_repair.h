@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/game_window.h"
 #include "client/windows/character/skill_report.h"
 #include "client/windows/items/item_box.h"

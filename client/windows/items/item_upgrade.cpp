@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"

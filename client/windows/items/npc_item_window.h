@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"

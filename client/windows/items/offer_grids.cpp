@@ -102,7 +102,7 @@ void COfferGrids::ShowOther(const std::vector<TItem>& items, const std::vector<T
         m_OtherItems.push_back(std::move(copy));
     }
     for (const TSkill& skill : skills) {
-        auto copy = std::make_unique<TSkill>(skill);
+        SkillRecordPtr copy = NewSkillRecord(skill);
         const int32_t id = copy->GetSkillID();
         const int32_t cell = m_Other.FindEmptySpace(id);
         if (cell < 0 || !m_Other.PushItem(static_cast<int16_t>(cell), id, nullptr, copy.get(), -1, 0))

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/windows/items/item_box.h"
 #include "netlib/item_records.h"
 
@@ -76,5 +76,5 @@ private:
     CItemBox m_Own;
     CItemBox m_Other;
     std::vector<ItemRecordPtr> m_OtherItems;
-    std::vector<std::unique_ptr<TSkill>> m_OtherSkills;
+    std::vector<SkillRecordPtr> m_OtherSkills;
 };

@@ -124,8 +124,7 @@ void COtherPrivateStore::ClearGoods() {
 
 void COtherPrivateStore::FreeRecord(const TItem* item, const TSkill* skill) {
     if (item) std::erase_if(m_Items, [item](const ItemRecordPtr& p) { return p.get() == item; });
-    if (skill)
-        std::erase_if(m_Skills, [skill](const std::unique_ptr<TSkill>& p) { return p.get() == skill; });
+    if (skill) std::erase_if(m_Skills, [skill](const SkillRecordPtr& p) { return p.get() == skill; });
 }
 
 void COtherPrivateStore::FreePending() {
@@ -160,7 +159,7 @@ void COtherPrivateStore::PlaceGoods(const TGoods& goods) {
             !m_pOverflowBox->PushItem(cell, id, item.get(), nullptr, -1, 0))
             return;  // fits neither grid: the record goes
         m_Items.push_back(std::move(item));
-    } else if (std::unique_ptr<TSkill> skill = CGoodsEntity::MakeSkillView(goods)) {
+    } else if (SkillRecordPtr skill = CGoodsEntity::MakeSkillView(goods)) {
         if (!m_pStandBox->PushItem(cell, id, nullptr, skill.get(), -1, 0) &&
             !m_pOverflowBox->PushItem(cell, id, nullptr, skill.get(), -1, 0))
             return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -109,8 +109,8 @@ private:
     int32_t m_nOwnerID = -1;
     bool m_bLaidOut = false;
     std::vector<ItemRecordPtr> m_Items;
-    std::vector<std::unique_ptr<TSkill>> m_Skills;
+    std::vector<SkillRecordPtr> m_Skills;
     /// The goods whose purchase request is out; still owned, no longer on a grid or the cursor.
     CConstItemRef m_pPendingItem;
-    const TSkill* m_pPendingSkill = nullptr;
+    CConstSkillRef m_pPendingSkill;
 };

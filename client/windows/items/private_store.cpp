@@ -347,6 +347,9 @@ void CPrivateStore::ConfirmPrice() {
             return;
         }
     }
+    // The item or skill went while its price was asked (dropped, sold, lost): there is nothing to offer,
+    // and no answer will come to end the wait.
+    if (!m_pSaleItem && !m_pSaleSkill) return CancelPrice();
     const auto price = static_cast<int32_t>(static_cast<uint32_t>(m_nPrice));
     const int16_t position = ToStandPosition(m_nChosenCell);
     if (m_pSaleItem) {
@@ -479,18 +482,12 @@ void CPrivateStore::OnGoodsPlaced(struct_SC_Goods& goods, bool skill) {
     if (skill) {
         std::unique_ptr<CSkillEntity> entity = client.PopSkillEntity(uuid);
         if (!entity) return CancelPrice();
-        TSkill* record = entity->GetSkill();
-        // Nothing may point at the skill once its entity is gone.
-        if (record) m_Main.Families().SkillInventory().RemoveSkill(*record);
-        if (Cursor().GetHoldSkill() == record) Cursor().ResetItem();
-        if (m_pSaleSkill == record) m_pSaleSkill = nullptr;
+        // The book's cell goes; the hand and the sale let go of the skill as the entity frees it.
+        if (TSkill* record = entity->GetSkill()) m_Main.Families().SkillInventory().RemoveSkill(*record);
     } else {
         std::unique_ptr<CItemEntity> entity = client.PopItemEntity(uuid);
         if (!entity) return CancelPrice();
-        TItem* record = entity->GetItem();
-        if (record) m_Main.Families().CarryBox().RemoveItem(record);
-        if (Cursor().GetHoldItem() == record) Cursor().ResetItem();
-        if (m_pSaleItem == record) m_pSaleItem = nullptr;
+        if (TItem* record = entity->GetItem()) m_Main.Families().CarryBox().RemoveItem(record);
     }
     m_nChosenCell = -1;
     // A temp id the stand holds already keeps its goods where they are.

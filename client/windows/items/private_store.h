@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
@@ -126,6 +126,8 @@ public:
     bool IsPending() const override { return m_bPending != 0; }
     /// The bag item whose price is being asked; null when none is.
     const TItem* SaleItem() const { return m_pSaleItem; }
+    /// The book skill whose price is being asked; null when none is.
+    const TSkill* SaleSkill() const { return m_pSaleSkill; }
     int32_t ChosenCell() const { return m_nChosenCell; }
     PrivateStoreData& Data() { return m_Data; }
     CInputDienBox& PriceBox() { return m_PriceBox; }
@@ -160,5 +162,5 @@ private:
     uint64_t m_nPrice = 0;
     /// The bag item or book skill waiting for its price and the server's answer; the entities own them.
     CItemRef m_pSaleItem;
-    TSkill* m_pSaleSkill = nullptr;
+    CSkillRef m_pSaleSkill;
 };

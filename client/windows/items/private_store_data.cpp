@@ -22,9 +22,9 @@ ItemRecordPtr CGoodsEntity::MakeItemView(const TGoods& goods) {
     return item;
 }
 
-std::unique_ptr<TSkill> CGoodsEntity::MakeSkillView(const TGoods& goods) {
+SkillRecordPtr CGoodsEntity::MakeSkillView(const TGoods& goods) {
     if (GUIItem::IsItemID(goods.GetGoodsID()) || !GUIItem::IsSkillID(goods.GetGoodsID())) return nullptr;
-    auto skill = std::make_unique<TSkill>();
+    SkillRecordPtr skill = NewSkillRecord(TSkill{});
     skill->Init();
     skill->SetAvatarIndex(goods.GetAvatarIndex());
     skill->SetTempUUID(goods.GetTempUUID());

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "client/base/item_holder.h"
+#include "client/base/record_holder.h"
 #include "client/session/item_windows.h"
 #include "netlib/item_records.h"
 
@@ -31,11 +31,11 @@ public:
 
     /// The view of a goods record as the stands show it; null for an id that is neither item nor skill.
     static ItemRecordPtr MakeItemView(const TGoods& goods);
-    static std::unique_ptr<TSkill> MakeSkillView(const TGoods& goods);
+    static SkillRecordPtr MakeSkillView(const TGoods& goods);
 
 private:
     ItemRecordPtr m_pItem;
-    std::unique_ptr<TSkill> m_pSkill;
+    SkillRecordPtr m_pSkill;
     std::unique_ptr<TGoods> m_pGoods;
 };
 

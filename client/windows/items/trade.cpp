@@ -273,10 +273,10 @@ GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
     if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill->GetSkillID()))
         InfoLine(kTextSoldFor, Rgba::kGreen, std::string(t->m_strName), std::to_string(t->m_nPrice));
     m_bSellRequest = 0;
-    GUIItem& cursor = m_Main.Item();
-    if (cursor.GetHoldSkill() == skill) cursor.ResetItem();
     ISkillInventory& book = m_Main.Families().SkillInventory();
     book.RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
+    // Whatever else shows the skill (the hand, an offer, the stand, a tooltip) lets go of it with the entity.
+    entity.reset();
     book.RefreshSelectSkills();
     return 0;
 }

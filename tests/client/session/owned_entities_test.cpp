@@ -82,7 +82,7 @@ TEST_F(OwnedTest, SkillsAreKeptByTempUUIDAndATakenOneKeepsItsFirstEntity) {
     CGameClient& client = Client();
     EXPECT_FALSE(client.AddSkillEntity(nullptr));
     EXPECT_TRUE(client.AddSkillEntity(NewSkill(5, 1100001, 100)));
-    EXPECT_TRUE(client.AddSkillEntity(NewSkill(5, 1100002, 101)));
+    EXPECT_FALSE(client.AddSkillEntity(NewSkill(5, 1100002, 101))) << "the TempUUID is held";
     EXPECT_TRUE(client.AddSkillEntity(NewSkill(1, 1100003, 101)));
     ASSERT_EQ(client.GetSkillEntityCount(), 2u);
     EXPECT_EQ(client.FindSkillEntity(5)->GetSkill()->GetSkillID(), 1100001);

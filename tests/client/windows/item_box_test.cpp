@@ -176,6 +176,31 @@ TEST_F(GridTest, AnItemWhoseEntityGoesLeavesEveryCellOfItsAreaAndTheSelection) {
     EXPECT_TRUE(box.SelectItemAt(at.x, at.y));
 }
 
+TEST_F(GridTest, ASkillWhoseEntityGoesLeavesItsCellAndTheSelectionAndTheGridKnowsItLostIt) {
+    CreateBag(9);
+    CSkillEntity& slash = world.AddSkillEntity(2, kSkill);
+    CSkillEntity& thrust = world.AddSkillEntity(3, kSkill);
+    ASSERT_TRUE(box.PushItem(0, kSkill, nullptr, slash.GetSkill()));
+    ASSERT_TRUE(box.PushItem(1, kSkill, nullptr, thrust.GetSkill()));
+    EXPECT_NE(box.Cell(0)->m_pSkillEntity, nullptr);
+    // A copy under the slash's TempUUID (the other side's offer, a stand's goods) is no own skill.
+    TSkill copy = *slash.GetSkill();
+    ASSERT_TRUE(box.PushItem(2, kSkill, nullptr, &copy));
+    EXPECT_EQ(box.Cell(2)->m_pSkillEntity, nullptr);
+    ASSERT_TRUE(box.SelectItem(0));
+    EXPECT_FALSE(box.LostRecords());
+
+    world.skillEntities.erase(2);
+    EXPECT_EQ(box.GetCellID(0), 0);
+    EXPECT_EQ(box.GetSkill(0), nullptr);
+    EXPECT_FALSE(box.IsSelected());
+    EXPECT_EQ(box.GetSkill(1), thrust.GetSkill());
+    EXPECT_EQ(box.GetSkill(2), &copy);
+    EXPECT_TRUE(box.LostRecords());
+    box.ClearAll();
+    EXPECT_FALSE(box.LostRecords()) << "an emptied grid shows nothing it lost";
+}
+
 TEST_F(GridTest, FirstFreePlaceReservationsAndLockedCells) {
     EXPECT_EQ(box.FindEmptySpace(kSword), 0);
     ASSERT_TRUE(box.PushItem(0, kRing, nullptr, nullptr));
@@ -393,12 +418,19 @@ TEST_F(GridTest, HostileIndexesAndAnEmptyGridAnswerEmpty) {
     EXPECT_EQ(box.GetItemCount(), 0);
 }
 
-TEST_F(GridTest, DeleteAllItemsFreesEachRecordOnce) {
-    ASSERT_TRUE(box.PushItem(0, kShield, new TItem(), nullptr));
-    ASSERT_TRUE(box.PushItem(2, kSkill, nullptr, new TSkill()));
+TEST_F(GridTest, DeleteAllItemsFreesEachRecordOnceThroughItsHolders) {
+    auto* shield = new TItem();
+    auto* skill = new TSkill();
+    ASSERT_TRUE(box.PushItem(0, kShield, shield, nullptr));
+    ASSERT_TRUE(box.PushItem(2, kSkill, nullptr, skill));
+    // What a tooltip keeps of them.
+    CConstItemRef shownItem = shield;
+    CConstSkillRef shownSkill = skill;
     box.DeleteAllItems();  // ASan reports a double free of the shield's four cells
     EXPECT_EQ(box.GetItemCount(), 0);
     EXPECT_EQ(box.GetItem(0), nullptr);
+    EXPECT_EQ(shownItem.get(), nullptr);
+    EXPECT_EQ(shownSkill.get(), nullptr);
 }
 
 TEST(JewelMixtureTest, FirstRecordInTheSameOrderOfSixJewels) {
