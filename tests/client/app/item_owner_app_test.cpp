@@ -1,7 +1,7 @@
-// The own items through the application's own wiring: the test server sends what a hostile server may send
-// about the items it names, the frames dispatch it into the game client the client globals composed, and
-// the application's bag and equipment windows hold what the handlers give them. The sanitizer build ends
-// the run at the first read of a freed item.
+// The own items and skills through the application's own wiring: the test server sends what a hostile
+// server may send about the items and skills it names, the frames dispatch it into the game client the
+// client globals composed, and the application's windows hold what the handlers and the player's own steps
+// give them. The sanitizer build ends the run at the first read of a freed item or skill.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +19,11 @@
 #include "client/session/avatar_select.h"
 #include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/character/pk_interface.h"
 #include "client/windows/character/quick_slot.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/skill_report.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
@@ -33,6 +37,8 @@
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
+#include "client/world/skill_entity.h"
+#include "client/world/skill_prop.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
@@ -65,6 +71,37 @@ TItem Record(int16_t tempUUID, int32_t id, int16_t index, int32_t count = 1) {
     item.SetItemIndex(index);
     item.SetItemCount(count);
     return item;
+}
+
+/// Every way the own items and skills are freed. The world switch is the return to either selection
+/// screen (a lost connection ends in the return to the server selection); a warp between worlds frees no
+/// record. A loss names items only.
+enum class Freeing { kReload, kLoss, kDrop, kSale, kAvatarChange, kDisconnect, kServerSelect, kAvatarSelect };
+
+const char* FreeingName(Freeing f) {
+    switch (f) {
+        case Freeing::kReload:
+            return "Reload";
+        case Freeing::kLoss:
+            return "Loss";
+        case Freeing::kDrop:
+            return "Drop";
+        case Freeing::kSale:
+            return "Sale";
+        case Freeing::kAvatarChange:
+            return "AvatarChange";
+        case Freeing::kDisconnect:
+            return "Disconnect";
+        case Freeing::kServerSelect:
+            return "ReturnToServerSelection";
+        case Freeing::kAvatarSelect:
+            return "ReturnToAvatarSelection";
+    }
+    return "";
+}
+
+std::string FreeingParamName(const ::testing::TestParamInfo<Freeing>& info) {
+    return FreeingName(info.param);
 }
 
 class ItemOwnerAppTest : public clienttest::AppTest {
@@ -144,6 +181,64 @@ protected:
         return lines;
     }
 
+    GUIPoint Centre(CItemBox& grid, int32_t cell) {
+        const GUIPoint p = grid.GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    /// A point inside a button.
+    static GUIPoint Centre(CGUIWindow& button) {
+        const GUIPoint p = button.GetPos();
+        return {p.x + 2, p.y + 2};
+    }
+
+    /// The freeings that end the avatar's stay (the next avatar's entry, a lost connection, the returns to
+    /// the selection screens); false for the others, which the server's messages make.
+    bool LeaveTheAvatar(Freeing how) {
+        switch (how) {
+            case Freeing::kDisconnect:
+                LoseTheConnection();
+                if (HasFatalFailure()) return true;
+                break;
+            case Freeing::kServerSelect:
+            case Freeing::kAvatarSelect:
+                m_app->m_ExitWnd.Choose(how == Freeing::kServerSelect ? CExitWnd::kSelectServer
+                                                                      : CExitWnd::kSelectAvatar);
+                EXPECT_NE(m_app->m_nWorldSwitch, 0);
+                break;
+            case Freeing::kAvatarChange:
+                // The next avatar's entry, as avatar selection makes it.
+                AppAvatarSelectHost().ResetPerAvatarWindows();
+                return true;
+            default:
+                return false;
+        }
+        // The frame's end leaves the world for the selection screen (the server selection frees the
+        // account's avatars); the next avatar's entry frees the records.
+        const bool toServerSelection = how != Freeing::kAvatarSelect;
+        Step();
+        EXPECT_EQ(m_app->m_nAppState,
+                  toServerSelection ? GAME_SERVER_SELECT_STATE : GAME_AVATAR_SELECT_STATE);
+        if (toServerSelection) me = nullptr;
+        AppAvatarSelectHost().ResetPerAvatarWindows();
+        return true;
+    }
+
+    /// The server ends the connection; the player answers the notice, which leaves the world.
+    void LoseTheConnection() {
+        server->CloseClient();
+        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
+            Step();
+        }
+        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
+        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
+                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
+                  CQuestDlgBox::kResultFirst);
+        ASSERT_EQ(m_app->m_nWorldSwitch, 1);
+    }
+
     CAvatarEntity* me = nullptr;
     std::unique_ptr<testserver::TestServer> server;
     int32_t lune = 0;
@@ -199,46 +294,18 @@ TEST_F(ItemOwnerAppTest, AReloadWhileAnItemIsWornReadsTheOptionOfTheNewItem) {
     EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, 0) << "the new helm has no option";
 }
 
-/// Every way the own items are freed. The world switch is the return to either selection screen (a
-/// lost connection ends in the return to the server selection); a warp between worlds frees no item.
-enum class Freeing { kReload, kLoss, kDrop, kSale, kAvatarChange, kDisconnect, kServerSelect, kAvatarSelect };
-
-const char* FreeingName(Freeing f) {
-    switch (f) {
-        case Freeing::kReload:
-            return "Reload";
-        case Freeing::kLoss:
-            return "Loss";
-        case Freeing::kDrop:
-            return "Drop";
-        case Freeing::kSale:
-            return "Sale";
-        case Freeing::kAvatarChange:
-            return "AvatarChange";
-        case Freeing::kDisconnect:
-            return "Disconnect";
-        case Freeing::kServerSelect:
-            return "ReturnToServerSelection";
-        case Freeing::kAvatarSelect:
-            return "ReturnToAvatarSelection";
-    }
-    return "";
-}
+/// A window's place that keeps an own record: the TempUUID it was given and what it keeps now.
+template <class Record>
+struct HolderOf {
+    const char* what;
+    int16_t tempUUID;
+    std::function<const Record*()> kept;
+};
 
 /// Each holder of the windows with an own item in it, then the items freed one way.
 class ItemHoldersAppTest : public ItemOwnerAppTest, public ::testing::WithParamInterface<Freeing> {
 protected:
-    /// A window's place that keeps an own item: the item it was given and what it keeps now.
-    struct Holder {
-        const char* what;
-        int16_t tempUUID;
-        std::function<const TItem*()> kept;
-    };
-
-    GUIPoint Centre(CItemBox& grid, int32_t cell) {
-        const GUIPoint p = grid.GetCellPos(cell);
-        return {p.x + 5, p.y + 5};
-    }
+    using Holder = HolderOf<TItem>;
 
     /// The items, each given to its holders through the windows' own steps where one reaches it.
     std::vector<Holder> Place() {
@@ -289,6 +356,7 @@ protected:
     }
 
     void Free(Freeing how) {
+        if (LeaveTheAvatar(how)) return;
         std::vector<int16_t> all;
         for (const TItem& item : Items()) all.push_back(item.GetTempUUID());
         switch (how) {
@@ -307,45 +375,9 @@ protected:
                 Replay(messages);
                 return;
             }
-            case Freeing::kDisconnect:
-                LoseTheConnection();
-                if (HasFatalFailure()) return;
-                break;
-            case Freeing::kServerSelect:
-            case Freeing::kAvatarSelect:
-                m_app->m_ExitWnd.Choose(how == Freeing::kServerSelect ? CExitWnd::kSelectServer
-                                                                      : CExitWnd::kSelectAvatar);
-                ASSERT_NE(m_app->m_nWorldSwitch, 0);
-                break;
-            case Freeing::kAvatarChange:
-                // The next avatar's entry, as avatar selection makes it.
-                AppAvatarSelectHost().ResetPerAvatarWindows();
+            default:
                 return;
         }
-        // The frame's end leaves the world for the selection screen (the server selection frees the
-        // account's avatars); the next avatar's entry frees the items.
-        const bool toServerSelection = how != Freeing::kAvatarSelect;
-        Step();
-        ASSERT_EQ(m_app->m_nAppState,
-                  toServerSelection ? GAME_SERVER_SELECT_STATE : GAME_AVATAR_SELECT_STATE);
-        if (toServerSelection) me = nullptr;
-        AppAvatarSelectHost().ResetPerAvatarWindows();
-    }
-
-    /// The server ends the connection; the player answers the notice, which leaves the world.
-    void LoseTheConnection() {
-        server->CloseClient();
-        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
-            Step();
-        }
-        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
-        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
-                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
-                  CQuestDlgBox::kResultFirst);
-        ASSERT_EQ(m_app->m_nWorldSwitch, 1);
     }
 };
 
@@ -377,8 +409,277 @@ INSTANTIATE_TEST_SUITE_P(EveryFreeing, ItemHoldersAppTest,
                          ::testing::Values(Freeing::kReload, Freeing::kLoss, Freeing::kDrop, Freeing::kSale,
                                            Freeing::kAvatarChange, Freeing::kDisconnect,
                                            Freeing::kServerSelect, Freeing::kAvatarSelect),
-                         [](const ::testing::TestParamInfo<Freeing>& info) {
-                             return FreeingName(info.param);
-                         });
+                         FreeingParamName);
+
+// Skills of the first class's first weapon page (the page of the sword in hand), each given to one holder.
+constexpr int32_t kOwnClass = 1;
+constexpr int16_t kOfferedSkill = 41;
+constexpr int16_t kStakedSkill = 42;
+constexpr int16_t kSkillForSale = 43;
+constexpr int16_t kDescribedSkill = 44;
+constexpr int16_t kSkillInUse = 45;
+constexpr int16_t kListedSkill = 46;
+
+TSkill SkillRecord(int16_t tempUUID) {
+    const int16_t n = static_cast<int16_t>(tempUUID - kOfferedSkill);
+    TSkill skill;
+    skill.SetTempUUID(tempUUID);
+    skill.SetSkillID(kOwnClass * 1000000 + 100000 + 1 + n);
+    skill.SetSkillIndex(static_cast<int16_t>(100 + n));
+    skill.SetSkillExp(5);
+    return skill;
+}
+
+std::vector<TSkill> SkillRecords() {
+    std::vector<TSkill> skills;
+    for (int16_t uuid = kOfferedSkill; uuid <= kListedSkill; ++uuid) skills.push_back(SkillRecord(uuid));
+    return skills;
+}
+
+/// The own avatar of the first class with the skills in its book, shown.
+class SkillOwnerAppTest : public ItemOwnerAppTest {
+protected:
+    void SetUp() override {
+        ItemOwnerAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        me->GetTAvatar()->SetAvatarTemplateID(kOwnClass);
+        for (const TSkill& record : SkillRecords()) {
+            auto t = std::make_unique<CSkillTemplate>();
+            t->m_nSkillID = record.GetSkillID();
+            t->m_strName = "Slash";
+            t->m_strIcon = "icon.shd";
+            GetGameData().m_SkillProp.AddSkillTemplate(record.GetSkillID(), std::move(t));
+        }
+        for (const TSkill& record : SkillRecords())
+            ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(record)));
+        Book().ResetItemList();
+        Book().Show(false);
+        ASSERT_TRUE(Book().IsShow());
+    }
+    SkillInventory& Book() { return *Main().WindowOf<SkillInventory>(); }
+    SkillPopList& Bar() { return *Main().WindowOf<SkillPopList>(); }
+    Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
+    CPkInterface& Duel() { return *Main().WindowOf<CPkInterface>(); }
+    CPrivateStore& Stand() { return *Main().WindowOf<CPrivateStore>(); }
+
+    const TSkill* LiveSkill(int16_t tempUUID) {
+        const CSkillEntity* entity = GetGameClient().FindSkillEntity(tempUUID);
+        return entity ? entity->GetSkill() : nullptr;
+    }
+    /// The skill's book cell clicked with nothing held: the book lifts it onto the cursor.
+    void Lift(int16_t tempUUID) {
+        const TSkill record = SkillRecord(tempUUID);
+        const GUIPoint at = Book().CellPoint(0, record.GetSkillIndex() - 100);
+        Book().LButtonUp(at.x, at.y);
+        ASSERT_EQ(Main().Item().GetHoldSkill(), LiveSkill(tempUUID)) << "the book lifts skill " << tempUUID;
+    }
+    /// The bar's entry that lists the skill; -1 when none.
+    int32_t BarEntryOf(const TSkill* skill) {
+        for (int32_t entry = 0; entry < Bar().EntryCount(); ++entry)
+            if (Bar().Entry(entry) == skill) return entry;
+        return -1;
+    }
+
+    /// The skill records the own entities hold now.
+    std::set<const TSkill*> LiveSkills() {
+        std::set<const TSkill*> live;
+        for (const auto& [tempUUID, entity] : GetGameClient().GetSkillEntities())
+            live.insert(entity->GetSkill());
+        return live;
+    }
+};
+
+/// Each holder of a skill, given through the windows' own steps, then the skills freed one way.
+class SkillHoldersAppTest : public SkillOwnerAppTest, public ::testing::WithParamInterface<Freeing> {
+protected:
+    using Holder = HolderOf<TSkill>;
+
+    /// The skills, each given to its holder through the windows' own steps.
+    std::vector<Holder> Place() {
+        // Lent to the barter's offer and to the duel's stake, as a skill released over them is.
+        Lift(kOfferedSkill);
+        if (HasFatalFailure()) return {};
+        Barter().OnDropHeldItem(-1, -1);
+        Lift(kStakedSkill);
+        if (HasFatalFailure()) return {};
+        Duel().DropOnBetBox(-1, -1);
+        // The bar lists what rests in the book; its entry is chosen as the skill in use, which the tool
+        // bar's skill slot shows and describes.
+        Book().ResetItemList();
+        const int32_t inUse = BarEntryOf(LiveSkill(kSkillInUse));
+        EXPECT_GE(inUse, 0);
+        Bar().SelectSkill(inUse);
+        Book().UpdateUseSkillTip();
+        EXPECT_EQ(Book().Report().Skill(), LiveSkill(kSkillInUse)) << "the tool bar's skill slot tooltip";
+        // The tooltip of a book skill.
+        Main().Item().SetReportID(SkillRecord(kDescribedSkill).GetSkillID(), SkillInventory::kBoxID, nullptr,
+                                  const_cast<TSkill*>(LiveSkill(kDescribedSkill)));
+        const int32_t listed = BarEntryOf(LiveSkill(kListedSkill));
+        // A book skill on the cursor, released on the own stand: the stand asks its price.
+        Stand().Show();
+        Lift(kSkillForSale);
+        if (HasFatalFailure()) return {};
+        const GUIPoint cell = Centre(Stand().StandBox(), 0);
+        Stand().OnLButtonUp(cell.x, cell.y);
+        EXPECT_TRUE(Stand().PriceBox().IsShow());
+        return {
+            {"the barter's offer", kOfferedSkill, [this] { return Barter().OwnGrid().GetSkill(0); }},
+            {"the duel's stake", kStakedSkill, [this] { return Duel().OwnBets().GetSkill(0); }},
+            {"the own stand's sale", kSkillForSale, [this] { return Stand().SaleSkill(); }},
+            {"the held skill", kSkillForSale, [this] { return Main().Item().GetHoldSkill(); }},
+            {"the tooltip", kDescribedSkill, [this] { return Book().Report().Skill(); }},
+            {"the tool bar's skill slot", kSkillInUse, [this] { return Book().GetUseSkill(); }},
+            {"the skill bar", kListedSkill, [this, listed] { return Bar().Entry(listed); }},
+        };
+    }
+
+    void Free(Freeing how) {
+        if (LeaveTheAvatar(how)) return;
+        std::vector<CNTPacket> messages;
+        if (how == Freeing::kReload) {
+            messages.push_back(
+                Msg(16021, *me->GetTAvatar(), *me->GetTPrivData(), std::vector<TItem>{}, SkillRecords()));
+        } else {
+            for (const TSkill& skill : SkillRecords())
+                messages.push_back(how == Freeing::kDrop ? Msg(16018, skill.GetTempUUID())
+                                                         : Msg(16023, skill.GetTempUUID(), uint64_t{500}));
+        }
+        Replay(messages);
+    }
+};
+
+TEST_P(SkillHoldersAppTest, NoHolderKeepsAFreedSkill) {
+    const std::vector<Holder> holders = Place();
+    if (HasFatalFailure()) return;
+    for (const Holder& h : holders) {
+        ASSERT_NE(h.kept(), nullptr) << h.what << " holds its skill";
+        EXPECT_EQ(h.kept(), LiveSkill(h.tempUUID)) << h.what;
+    }
+    const Freeing how = GetParam();
+    Free(how);
+    if (HasFatalFailure()) return;
+    // The reload gives the skills again under their TempUUIDs.
+    if (how != Freeing::kReload) {
+        for (const TSkill& skill : SkillRecords())
+            EXPECT_EQ(LiveSkill(skill.GetTempUUID()), nullptr) << "freed";
+    }
+    const std::set<const TSkill*> live = LiveSkills();
+    for (const Holder& h : holders) {
+        const TSkill* kept = h.kept();
+        EXPECT_TRUE(kept == nullptr || live.contains(kept)) << h.what << " keeps a freed skill";
+    }
+    // What reads the holders: the offer's and the stake's Ready, the price entered for the sale, a drawn
+    // frame of the windows, and the barter's close, which gives the offer back.
+    Barter().OnReady();
+    Duel().SendBetting();
+    if (Stand().PriceBox().IsShow()) {
+        Stand().PriceBox().EditBox().SetText("300");
+        Stand().PriceBox().OnOK();
+        Stand().OnPriceInput();
+        EXPECT_FALSE(Stand().IsPending()) << "no sale went out, so no answer ends the wait";
+    }
+    Main().Drawer().Draw();
+    Barter().CloseWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFreeing, SkillHoldersAppTest,
+                         ::testing::Values(Freeing::kReload, Freeing::kDrop, Freeing::kSale,
+                                           Freeing::kAvatarChange, Freeing::kDisconnect,
+                                           Freeing::kServerSelect, Freeing::kAvatarSelect),
+                         FreeingParamName);
+
+/// The server takes away a skill the player lent to a running barter's offer (dropped or sold), and then
+/// what reads the offer runs: the player's Ready, the server's end of the barter, or its cancel. The
+/// offer's cell is empty from the moment the skill goes, and what reads the offer finds nothing of it.
+TEST_F(SkillOwnerAppTest, ASkillTheServerTakesFromTheOfferLeavesNothingForTheBarterToRead) {
+    constexpr int32_t kPartner = 2;
+    enum class Read { kReady, kServerEnds, kServerCancels };
+    struct Case {
+        const char* what;
+        bool sold;
+        Read read;
+    } cases[] = {
+        {"dropped, then Ready", false, Read::kReady},
+        {"sold, then Ready", true, Read::kReady},
+        {"dropped, then the server ends the barter", false, Read::kServerEnds},
+        {"sold, then the server ends the barter", true, Read::kServerEnds},
+        {"dropped, then the server cancels the barter", false, Read::kServerCancels},
+        {"sold, then the server cancels the barter", true, Read::kServerCancels},
+    };
+    const int16_t offered = kOfferedSkill;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The partner accepts: the barter opens with the inventory and the skill book.
+        Replay({Msg(50004, int32_t{kPartner}, int16_t{1})});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Barter().IsShow());
+        ASSERT_TRUE(Barter().IsBarterActive());
+        // The skill again each round, lent to the offer by a release on its first cell.
+        if (!LiveSkill(offered)) {
+            ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(SkillRecord(offered))));
+        }
+        Book().ResetItemList();
+        Lift(offered);
+        if (HasFatalFailure()) return;
+        const GUIPoint cell = Centre(Barter().OwnGrid(), 0);
+        Barter().OnLButtonUp(cell.x, cell.y);
+        ASSERT_EQ(Barter().OwnGrid().GetSkill(0), LiveSkill(offered)) << "the offer holds the skill";
+
+        Replay({c.sold ? Msg(16023, offered, uint64_t{500}) : Msg(16018, offered)});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(LiveSkill(offered), nullptr);
+        EXPECT_EQ(Barter().OwnGrid().GetCellID(0), 0) << "the offer still shows the skill";
+        EXPECT_EQ(Barter().OwnGrid().GetSkill(0), nullptr);
+        switch (c.read) {
+            case Read::kReady:
+                Barter().OnReady();
+                EXPECT_TRUE(Barter().IsOfferAccepted());
+                ASSERT_TRUE(Barter().CloseWindow());
+                break;
+            case Read::kServerEnds:
+                Replay({Msg(50001, int32_t{kPartner}, std::vector<TItem>{}, std::vector<TSkill>{},
+                            uint64_t{0}, int32_t{0})});
+                break;
+            case Read::kServerCancels:
+                Replay({Msg(50002, int32_t{kPartner}, int16_t{3})});
+                break;
+        }
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(Barter().IsShow());
+        // The other skills stay, and a frame draws what is left.
+        EXPECT_EQ(LiveSkills().size(), SkillRecords().size() - 1);
+        Main().Drawer().Draw();
+    }
+}
+
+/// A skill released on the own stand waits on the cursor while its price is asked; the server drops or
+/// sells it meanwhile. The price the player then enters offers nothing, and the stand waits for no answer.
+TEST_F(SkillOwnerAppTest, ASkillTheServerTakesWhileTheStandAsksItsPriceIsNotOffered) {
+    for (const bool sold : {false, true}) {
+        SCOPED_TRACE(sold ? "sold" : "dropped");
+        const int16_t uuid = sold ? kSkillForSale : kDescribedSkill;
+        Stand().Show();
+        ASSERT_TRUE(Stand().IsShow());
+        Lift(uuid);
+        if (HasFatalFailure()) return;
+        const GUIPoint cell = Centre(Stand().StandBox(), 0);
+        Stand().OnLButtonUp(cell.x, cell.y);
+        ASSERT_TRUE(Stand().PriceBox().IsShow());
+        ASSERT_EQ(Stand().SaleSkill(), LiveSkill(uuid));
+
+        Replay({sold ? Msg(16023, uuid, uint64_t{500}) : Msg(16018, uuid)});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(LiveSkill(uuid), nullptr);
+        EXPECT_EQ(Stand().SaleSkill(), nullptr);
+        EXPECT_FALSE(Main().Item().IsHolding()) << "the hand let go of the skill";
+        Stand().PriceBox().EditBox().SetText("300");
+        const GUIPoint ok = Centre(Stand().PriceBox().FirstButton());
+        Stand().OnLButtonUp(ok.x, ok.y);
+        EXPECT_FALSE(Stand().PriceBox().IsShow());
+        EXPECT_FALSE(Stand().IsPending()) << "no sale went out, so no answer ends the wait";
+        Main().Drawer().Draw();
+        Stand().Close(false);
+    }
+}
 
 }  // namespace itemowner
