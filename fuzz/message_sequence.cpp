@@ -9,11 +9,15 @@
 // between two entries into the world (a new game client, the windows made again, the clock and the random
 // generator at their start), so every input runs the same way whatever ran before it.
 //
-// Input: steps of a row index, a body length and the body (tools/testserver/message_sequence.h); every row
-// of netlib/sc_messages.def is reached by its index, a new row with no edit here. The seeds
-// (fuzz/corpus/message_sequence, written by orvik-sequence-corpus) are the test server's sample of every
-// message as a sequence of one step, and scenarios on the start state: items given, given twice under one
-// TempUUID and lost, the avatar reloaded, worn items lost, others in scope, a barter, a stand, the warehouse.
+// Input: steps of a code, a body length and the body (tools/testserver/message_sequence.h): a server message,
+// every row of netlib/sc_messages.def reached by its index (a new row with no edit here), or a step of the
+// player (fuzz/sequence_player.h): a click on a cell of a window's grid (lift, place, lend to the barter or
+// the stake, put on the own stand, move to a quick slot), the pointer over a cell, Ready, Agree or close, a
+// price entered, a question answered, Escape, a window opened. The seeds (fuzz/corpus/message_sequence,
+// written by orvik-sequence-corpus) are the test server's sample of every message as a sequence of one step,
+// and scenarios on the start state: items given, given twice under one TempUUID and lost, the avatar
+// reloaded, worn items lost, others in scope, a barter, a stand, the warehouse, and the player's own steps
+// with the own items and skills in the barter, the duel, the stand, the quick slots and the tooltips.
 // Half of the changes the fuzzer makes are libFuzzer's own on the bytes, the other half keep the steps whole:
 // one repeated, dropped or moved, or one body changed alone; two inputs are crossed at step bounds. Before
 // either, one change in four puts one number of one step's message at an edge of its type (0, -1, the
@@ -50,10 +54,12 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/window_families.h"
+#include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/picking.h"
+#include "fuzz/sequence_player.h"
 #include "netlib/debug.h"
 #include "netlib/nt_packet.h"
 #include "netlib/priv_data.h"
@@ -182,10 +188,14 @@ private:
         m_Clock.SetSteadyNanoseconds(kStartSteady);
         m_Clock.SetUnixTimeMs(kStartUnixMs);
         m_Random.Seed(1);
+        m_App.m_nMouseX = m_App.m_nMouseY = 0;
         CSimpleEngine& screen = m_App.GameScreen();
         GUI_MainGame& windows = screen.GetMainGame();
         windows.Item().RestoreItem();
         windows.Item().Init();
+        // The skill bar stays open for its first frames; it is drawn until it may close.
+        SkillPopList& bar = *windows.WindowOf<SkillPopList>();
+        while (bar.IsShow() && bar.FrameCount() < SkillPopList::kOpenFrames) bar.OnDraw();
         CloseWindows();
         m_Globals.m_EffectSystem.Clear();
         m_Globals.m_GameData.m_WorldParticle.ClearAll();
@@ -298,8 +308,9 @@ private:
         client.SC_Load_Skills(skills, 0);
     }
 
-    /// One step as the connection hands a whole message to the dispatcher.
+    /// One step as the connection hands a whole message to the dispatcher, or as the player takes it.
     void Dispatch(const testserver::SequenceStep& step) {
+        if (step.IsPlayerStep()) return m_Player.Run(step);
         CNTPacket message;
         message << step.type << static_cast<uint16_t>(0);
         const std::size_t n = std::min<std::size_t>(step.body.size(), kNTPacketBufSize - kNTPacketHeaderSize);
@@ -326,6 +337,7 @@ private:
     CCorvane m_App{m_Services};
     CClientGlobals::CComposition m_Composition = m_Globals.Compose(m_App);
     std::unique_ptr<CGameClient> m_pClient;
+    fuzzsupport::SequencePlayer m_Player{m_App};
 };
 
 }  // namespace

@@ -1,12 +1,15 @@
 #pragma once
 
-// A sequence of server messages in the form the message-sequence fuzz target reads and its seed writer
-// writes: steps one after another, each
+// A sequence of server messages and the player's own steps between them, in the form the message-sequence
+// fuzz target reads and its seed writer writes: steps one after another, each
 //
-//   u8  row      the message's row among the dispatched messages (kSCMessageTypes), taken modulo their
-//                count, so every byte names a row and a row added to the table is reached with no edit
+//   u8  code     255 down to 256 - kPlayerStepKinds: a step of the player (255 the first kind of
+//                PlayerStep); any other value: a server message, its row among the dispatched messages
+//                (kSCMessageTypes) taken modulo their count, so every byte names a step and a row added to
+//                the table is reached with no edit
 //   u16 length   of the body, little-endian; a step that claims more than is left takes what is left
-//   body         the message's fields as the server writes them (masked, as on the wire)
+//   body         a message's fields as the server writes them (masked, as on the wire), or a player step's
+//                arguments, one byte each unless PlayerStep says otherwise (a missing one reads as 0)
 //
 // A step never reaches past its own body: a fuzzer's change inside one body leaves the other steps whole.
 
@@ -26,7 +29,75 @@
 namespace testserver {
 
 inline constexpr std::size_t kSequenceStepHeaderSize = 3;
-static_assert(kSCMessageTypeCount <= 256, "a step names its row in one byte");
+
+/// What the player does between two server messages, to the windows as they stand. The arguments in braces
+/// are the step's body.
+enum class PlayerStep : std::uint8_t {
+    /// {box, cell}: a click on a cell of a shown window's grid (PlayerBox): with nothing in the hand it lifts
+    /// what is there; with something held it places it there, which lends it to an offer or a stake, puts
+    /// it on the own stand (the stand asks its price), moves a scroll to a quick slot or chooses a skill.
+    kClickCell,
+    /// {box, cell}: the pointer rests on a cell while the windows draw, which names the tooltip's target.
+    kHover,
+    /// {button}: a click on a button of a shown window (PlayerButton): Ready, Agree, close.
+    kButton,
+    /// {button, amount as u32}: the amount typed into the own stand's open price box, then OK for an even
+    /// button, CANCEL for an odd one.
+    kPrice,
+    /// {question, button}: the open question of the question box (0) or of the duel (1) answered with its
+    /// first button (even) or its second (odd).
+    kAnswer,
+    /// {}: Escape: what the hand holds goes back to where it came from.
+    kCancel,
+    /// {window}: a hot key or a menu entry (PlayerWindow).
+    kOpen,
+    kCount
+};
+inline constexpr std::size_t kPlayerStepKinds = static_cast<std::size_t>(PlayerStep::kCount);
+static_assert(kSCMessageTypeCount + kPlayerStepKinds <= 256, "a step names its row or its kind in one byte");
+
+/// The grids a player step names; a cell is taken modulo the grid's cells.
+enum class PlayerBox : std::uint8_t {
+    kBag,            ///< the bag's page in view
+    kSkillBook,      ///< the six pages one after another
+    kBarterOffer,    ///< the own offer
+    kBarterPartner,  ///< the partner's offer
+    kDuelStake,      ///< the own stake
+    kDuelOpponent,   ///< the opponent's stake
+    kStand,          ///< the own stand
+    kQuickSlots,
+    kSkillBar,
+    kCount
+};
+
+enum class PlayerButton : std::uint8_t {
+    kBarterReady,
+    kBarterAgree,
+    kBarterClose,
+    kDuelReady,
+    kDuelAgree,
+    kDuelClose,
+    kStandClose,
+    kCount
+};
+
+enum class PlayerWindow : std::uint8_t {
+    kInventory,  ///< the inventory with its bag
+    kSkillBook,
+    kStand,  ///< the own stand, which opens the inventory and the skill book with it
+    kSkillBar,
+    kChallenge,  ///< the avatar menu's duel challenge of the other avatar of the scenarios
+    kBarter,     ///< the avatar menu's barter request to it
+    kCount
+};
+
+/// The avatar the scenarios bring into view beside the own one, whom the menu entries name.
+inline constexpr std::uint32_t kSequenceOtherID = 2;
+
+/// The code of a player step.
+inline constexpr std::uint8_t PlayerStepCode(PlayerStep kind) {
+    return static_cast<std::uint8_t>(255 - static_cast<std::uint8_t>(kind));
+}
 
 /// The row of a dispatched message type; kSCMessageTypeCount for any other type.
 inline std::size_t SequenceRowOf(std::uint16_t type) {
@@ -48,10 +119,26 @@ inline bool AppendSequenceStep(std::vector<std::uint8_t>& out, const CNTPacket& 
     return true;
 }
 
-/// One step read back: the message type of its row and its body.
+/// Appends a player step with its arguments.
+inline void AppendPlayerStep(std::vector<std::uint8_t>& out, PlayerStep kind,
+                             const std::vector<std::uint8_t>& arguments = {}) {
+    out.push_back(PlayerStepCode(kind));
+    out.push_back(static_cast<std::uint8_t>(arguments.size() & 0xff));
+    out.push_back(static_cast<std::uint8_t>(arguments.size() >> 8));
+    out.insert(out.end(), arguments.begin(), arguments.end());
+}
+
+/// One step read back: its code as written, the message type of its row (0 for a player step) or the
+/// player step's kind, and its body.
 struct SequenceStep {
+    std::uint8_t code;
     std::uint16_t type;
     std::span<const std::uint8_t> body;
+
+    bool IsPlayerStep() const { return code >= 256 - kPlayerStepKinds; }
+    PlayerStep Kind() const { return static_cast<PlayerStep>(255 - code); }
+    /// The body's byte at n; 0 past its end.
+    std::uint8_t Argument(std::size_t n) const { return n < body.size() ? body[n] : 0; }
 };
 
 /// Calls f(SequenceStep) for each step of the input, in order, at most maxSteps times; a last step
@@ -60,11 +147,13 @@ template <class F>
 std::size_t ForEachSequenceStep(std::span<const std::uint8_t> input, std::size_t maxSteps, F&& f) {
     std::size_t steps = 0;
     while (input.size() >= kSequenceStepHeaderSize && steps < maxSteps) {
-        const std::uint16_t type = kSCMessageTypes[input[0] % kSCMessageTypeCount];
+        const std::uint8_t code = input[0];
+        const bool player = code >= 256 - kPlayerStepKinds;
+        const std::uint16_t type = player ? std::uint16_t{0} : kSCMessageTypes[code % kSCMessageTypeCount];
         const std::size_t claimed = static_cast<std::size_t>(input[1] | input[2] << 8);
         input = input.subspan(kSequenceStepHeaderSize);
         const std::size_t length = std::min(claimed, input.size());
-        f(SequenceStep{type, input.first(length)});
+        f(SequenceStep{code, type, input.first(length)});
         input = input.subspan(length);
         ++steps;
     }
@@ -77,9 +166,10 @@ std::size_t ForEachSequenceStep(std::span<const std::uint8_t> input, std::size_t
 inline std::vector<std::vector<std::uint8_t>> SplitSequenceSteps(std::span<const std::uint8_t> input) {
     std::vector<std::vector<std::uint8_t>> steps;
     ForEachSequenceStep(input, input.size(), [&](const SequenceStep& step) {
-        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(SequenceRowOf(step.type)),
-                                        static_cast<std::uint8_t>(step.body.size() & 0xff),
-                                        static_cast<std::uint8_t>(step.body.size() >> 8)};
+        std::vector<std::uint8_t> bytes{
+            step.IsPlayerStep() ? step.code : static_cast<std::uint8_t>(SequenceRowOf(step.type)),
+            static_cast<std::uint8_t>(step.body.size() & 0xff),
+            static_cast<std::uint8_t>(step.body.size() >> 8)};
         bytes.insert(bytes.end(), step.body.begin(), step.body.end());
         steps.push_back(std::move(bytes));
     });

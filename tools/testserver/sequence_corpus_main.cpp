@@ -2,7 +2,9 @@
 // (fuzz/corpus/message_sequence in the tree): the test server's sample of every dispatched message as a
 // sequence of one step ("type_<n>"), and scenarios on the own avatar every sequence starts with
 // (tools/testserver/message_sequence.h): items given, lost and given twice under one TempUUID, the avatar
-// reloaded, others coming into and leaving the scope, a barter, a stand and the warehouse.
+// reloaded, others coming into and leaving the scope, a barter, a stand and the warehouse; and the player's
+// own steps between the server's messages: an item and a skill lent to a barter and to a duel's stake, put on
+// the own stand with their price, a scroll moved to the quick slots, the skill bar's choice and tooltips.
 //
 //   orvik-sequence-corpus FOLDER
 #include <cstdint>
@@ -25,7 +27,7 @@ namespace {
 namespace start = testserver::sequence_start;
 using testserver::BuildServerMessage;
 
-constexpr std::uint32_t kOtherID = 2;
+constexpr std::uint32_t kOtherID = testserver::kSequenceOtherID;
 constexpr std::uint32_t kWolfID = 5001;
 constexpr std::uint32_t kMerchantID = 6001;
 constexpr std::uint32_t kDropID = 7001;
@@ -169,6 +171,133 @@ std::vector<Scenario> Scenarios() {
     return s;
 }
 
+// The player's steps, written as the fuzz target reads them.
+using testserver::PlayerBox;
+using testserver::PlayerButton;
+using testserver::PlayerStep;
+using testserver::PlayerWindow;
+using Steps = std::vector<std::vector<std::uint8_t>>;
+
+std::vector<std::uint8_t> Server(const CNTPacket& message) {
+    std::vector<std::uint8_t> bytes;
+    testserver::AppendSequenceStep(bytes, message);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Player(PlayerStep kind, std::vector<std::uint8_t> arguments = {}) {
+    std::vector<std::uint8_t> bytes;
+    testserver::AppendPlayerStep(bytes, kind, arguments);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Click(PlayerBox box, std::uint8_t cell) {
+    return Player(PlayerStep::kClickCell, {static_cast<std::uint8_t>(box), cell});
+}
+
+std::vector<std::uint8_t> Hover(PlayerBox box, std::uint8_t cell) {
+    return Player(PlayerStep::kHover, {static_cast<std::uint8_t>(box), cell});
+}
+
+std::vector<std::uint8_t> Press(PlayerButton button) {
+    return Player(PlayerStep::kButton, {static_cast<std::uint8_t>(button)});
+}
+
+std::vector<std::uint8_t> Open(PlayerWindow window) {
+    return Player(PlayerStep::kOpen, {static_cast<std::uint8_t>(window)});
+}
+
+/// The price typed into the stand's box, then OK.
+std::vector<std::uint8_t> Price(std::uint32_t amount) {
+    return Player(PlayerStep::kPrice,
+                  {0, static_cast<std::uint8_t>(amount), static_cast<std::uint8_t>(amount >> 8),
+                   static_cast<std::uint8_t>(amount >> 16), static_cast<std::uint8_t>(amount >> 24)});
+}
+
+// The own skills' cells in the book and the own items' cells on the bag's first page.
+constexpr std::int16_t kSlashUUID = 1;
+constexpr std::uint8_t kSlashCell = 0;
+constexpr std::uint8_t kThrustCell = 1;
+constexpr std::uint8_t kDraughtsCell = 0;
+constexpr std::uint8_t kScrollsCell = 1;
+
+std::vector<std::pair<const char*, Steps>> PlayerScenarios() {
+    const TItem received = start::Item(start::kFreeTempUUID, demo::kRingItem, 0, 1);
+    TSkill theirs = start::Skills()[0];
+    theirs.SetTempUUID(start::kFreeTempUUID);
+    TGoods slashOnSale;
+    slashOnSale.SetTempUUID(start::kFreeTempUUID + 1);
+    slashOnSale.SetGoodsID(demo::kSlashSkill);
+    slashOnSale.SetGoodsIndex(5000);
+    slashOnSale.SetPrice(300);
+    TGoods draughtsOnSale;
+    draughtsOnSale.SetTempUUID(start::kFreeTempUUID + 2);
+    draughtsOnSale.SetGoodsID(demo::kHPPotionItem);
+    draughtsOnSale.SetGoodsIndex(5002);
+    draughtsOnSale.SetItemCount(5);
+    draughtsOnSale.SetPrice(40);
+    const auto other = static_cast<std::int32_t>(kOtherID);
+    struct_PK_Betting stake;
+    stake.m_vecItem = {received};
+    stake.m_vecSkill = {theirs};
+    stake.m_nGold = 100;
+
+    std::vector<std::pair<const char*, Steps>> s;
+    // A barter the other avatar accepts: a skill and draughts lent to the offer, looked at, Ready, the
+    // partner's offer, Agree, and the server's end of the barter, which takes what was offered.
+    s.push_back({"player_barter",
+                 {Server(AddOther()), Server(BuildServerMessage<50004>({other, std::int16_t{1}})),
+                  Click(PlayerBox::kSkillBook, kSlashCell), Click(PlayerBox::kBarterOffer, 0),
+                  Click(PlayerBox::kBag, kDraughtsCell), Click(PlayerBox::kBarterOffer, 6),
+                  Hover(PlayerBox::kBarterOffer, 0), Press(PlayerButton::kBarterReady),
+                  Server(BuildServerMessage<50005>({other, {received}, {theirs}, 300, 0})),
+                  Hover(PlayerBox::kBarterPartner, 0), Press(PlayerButton::kBarterAgree),
+                  Server(BuildServerMessage<50001>({other, {received}, {theirs}, start::kGold + 300, 0}))}});
+    // The other avatar asks for a barter and the player accepts; an offered skill taken back and put down
+    // again; the server drops the skill left in the book; the barter closed, which gives the offer back.
+    s.push_back(
+        {"player_barter_request",
+         {Server(AddOther()), Server(BuildServerMessage<50003>({other})), Player(PlayerStep::kAnswer, {0, 0}),
+          Click(PlayerBox::kSkillBook, kThrustCell), Click(PlayerBox::kBarterOffer, 2),
+          Click(PlayerBox::kBarterOffer, 2), Click(PlayerBox::kBarterOffer, 4),
+          Server(BuildServerMessage<16018>({kSlashUUID})), Press(PlayerButton::kBarterClose)}});
+    // A duel the player challenges the other avatar to: a skill and draughts at stake, the skill left in the
+    // book dropped, Ready, the opponent's stake, Agree, and a loss, which takes the stake.
+    s.push_back({"player_duel",
+                 {Server(AddOther()), Open(PlayerWindow::kChallenge), Player(PlayerStep::kAnswer, {1, 0}),
+                  Server(BuildServerMessage<11102>({other, std::uint8_t{1}})), Open(PlayerWindow::kSkillBook),
+                  Click(PlayerBox::kSkillBook, kThrustCell), Click(PlayerBox::kDuelStake, 0),
+                  Click(PlayerBox::kBag, kDraughtsCell), Click(PlayerBox::kDuelStake, 3),
+                  Hover(PlayerBox::kDuelStake, 0), Server(BuildServerMessage<16018>({kSlashUUID})),
+                  Press(PlayerButton::kDuelReady), Server(BuildServerMessage<11106>({stake})),
+                  Hover(PlayerBox::kDuelOpponent, 0), Press(PlayerButton::kDuelAgree),
+                  Server(BuildServerMessage<11110>({std::int16_t{1}}))}});
+    // The own stand: a skill and draughts put up with their prices, which the server takes on sale; the
+    // other skill's price asked while the server sells the one on sale already, and cancelled; the goods
+    // looked at.
+    s.push_back({"player_stand",
+                 {Open(PlayerWindow::kStand), Click(PlayerBox::kSkillBook, kSlashCell),
+                  Click(PlayerBox::kStand, 0), Price(300),
+                  Server(BuildServerMessage<16033>({struct_SC_Goods{slashOnSale, 1, start::kGold - 12, 12}})),
+                  Click(PlayerBox::kBag, kDraughtsCell), Click(PlayerBox::kStand, 2), Price(40),
+                  Server(BuildServerMessage<16032>(
+                      {struct_SC_Goods{draughtsOnSale, start::kDraughts, start::kGold - 13, 1}})),
+                  Click(PlayerBox::kSkillBook, kThrustCell), Click(PlayerBox::kStand, 4),
+                  Server(BuildServerMessage<16023>({kSlashUUID, start::kGold})),
+                  Player(PlayerStep::kPrice, {1, 0, 0, 0, 0}), Hover(PlayerBox::kStand, 0),
+                  Press(PlayerButton::kStandClose)}});
+    // Scrolls moved to a quick slot and within the bar, a lift cancelled with Escape, the tooltips of the
+    // bar, the bag and the skill book, and the skill bar's choice.
+    s.push_back(
+        {"player_slots",
+         {Open(PlayerWindow::kInventory), Click(PlayerBox::kBag, kScrollsCell),
+          Click(PlayerBox::kQuickSlots, 2), Hover(PlayerBox::kQuickSlots, 2),
+          Click(PlayerBox::kQuickSlots, 2), Click(PlayerBox::kQuickSlots, 4),
+          Click(PlayerBox::kBag, kDraughtsCell), Player(PlayerStep::kCancel), Hover(PlayerBox::kBag, 0),
+          Open(PlayerWindow::kSkillBook), Hover(PlayerBox::kSkillBook, kSlashCell),
+          Open(PlayerWindow::kSkillBar), Hover(PlayerBox::kSkillBar, 1), Click(PlayerBox::kSkillBar, 1)}});
+    return s;
+}
+
 bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -205,6 +334,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: message %u is not dispatched\n", name, m.GetType());
                 return 1;
             }
+        if (!WriteFile(dir / name, bytes)) return 1;
+    }
+    for (const auto& [name, steps] : PlayerScenarios()) {
+        std::vector<std::uint8_t> bytes;
+        for (const std::vector<std::uint8_t>& step : steps) {
+            if (step.empty()) {
+                std::fprintf(stderr, "%s: a message is not dispatched\n", name);
+                return 1;
+            }
+            bytes.insert(bytes.end(), step.begin(), step.end());
+        }
         if (!WriteFile(dir / name, bytes)) return 1;
     }
     return 0;

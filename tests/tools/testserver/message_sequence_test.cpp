@@ -101,6 +101,48 @@ TEST(MessageSequence, StepsSplitWholeAndJoinBackInAnyOrder) {
     EXPECT_EQ(testserver::JoinSequenceSteps(moved, small.data(), 5), 0u);
 }
 
+TEST(MessageSequence, ThePlayersStepsReadBackAsTheirKindAndArgumentsBetweenTheMessages) {
+    using testserver::PlayerStep;
+    std::vector<std::uint8_t> input;
+    testserver::AppendPlayerStep(input, PlayerStep::kClickCell, {6, 3});
+    const CNTPacket message = testserver::SampleServerMessages(7)[0];
+    ASSERT_TRUE(testserver::AppendSequenceStep(input, message));
+    testserver::AppendPlayerStep(input, PlayerStep::kCancel);
+    // The last kind's code, and the code just below the first kind's, which names a server row.
+    input.insert(input.end(), {static_cast<std::uint8_t>(256 - testserver::kPlayerStepKinds), 1, 0, 9});
+    input.insert(input.end(), {static_cast<std::uint8_t>(255 - testserver::kPlayerStepKinds), 0, 0});
+
+    std::vector<testserver::SequenceStep> steps;
+    testserver::ForEachSequenceStep(input, 10,
+                                    [&](const testserver::SequenceStep& s) { steps.push_back(s); });
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_TRUE(steps[0].IsPlayerStep());
+    EXPECT_EQ(steps[0].Kind(), PlayerStep::kClickCell);
+    EXPECT_EQ(steps[0].Argument(0), 6);
+    EXPECT_EQ(steps[0].Argument(1), 3);
+    EXPECT_EQ(steps[0].Argument(2), 0) << "an argument past the body reads as 0";
+    EXPECT_FALSE(steps[1].IsPlayerStep());
+    EXPECT_EQ(steps[1].type, message.GetType());
+    EXPECT_TRUE(steps[2].IsPlayerStep());
+    EXPECT_EQ(steps[2].Kind(), PlayerStep::kCancel);
+    EXPECT_TRUE(steps[2].body.empty());
+    EXPECT_TRUE(steps[3].IsPlayerStep());
+    EXPECT_EQ(steps[3].Kind(), static_cast<PlayerStep>(testserver::kPlayerStepKinds - 1));
+    EXPECT_EQ(steps[3].Argument(0), 9);
+    EXPECT_FALSE(steps[4].IsPlayerStep());
+    EXPECT_EQ(steps[4].type, kSCMessageTypes[(255 - testserver::kPlayerStepKinds) % kSCMessageTypeCount]);
+
+    // Split and joined again, the player's steps keep their codes; a row past the table's end is written
+    // as the row it names.
+    const std::vector<std::vector<std::uint8_t>> split = testserver::SplitSequenceSteps(input);
+    std::vector<std::uint8_t> joined(input.size());
+    joined.resize(testserver::JoinSequenceSteps(split, joined.data(), joined.size()));
+    std::vector<std::uint8_t> expected = input;
+    expected[expected.size() - 3] =
+        static_cast<std::uint8_t>((255 - testserver::kPlayerStepKinds) % kSCMessageTypeCount);
+    EXPECT_EQ(joined, expected);
+}
+
 TEST(MessageSequence, AMessageOfNoDispatchedTypeAddsNoStep) {
     for (const std::uint16_t type : {std::uint16_t{10005}, std::uint16_t{11006}, std::uint16_t{9999}}) {
         CNTPacket m;
