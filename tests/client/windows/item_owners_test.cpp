@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_report.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/item_report.h"
 #include "client/windows/items/other_private_store.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/item_entity.h"
+#include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
 #include "tests/client/windows/inventory_fixture.h"
 
@@ -85,6 +89,69 @@ TEST_F(ItemOwnersTest, AnOwnerFreesARecordOnlyAfterTheTooltipLetGoOfIt) {
         ASSERT_EQ(tooltip.Item(), record);
         c.free();
         EXPECT_EQ(tooltip.Item(), nullptr);
+    }
+}
+
+TEST_F(ItemOwnersTest, AnOwnerFreesASkillRecordOnlyAfterTheTooltipLetGoOfIt) {
+    constexpr int32_t kSlash = 1100001;
+    auto t = std::make_unique<CSkillTemplate>();
+    t->m_nSkillID = kSlash;
+    t->m_strName = "Slash";
+    data.data.m_SkillProp.AddSkillTemplate(kSlash, std::move(t));
+    CPrivateStore& stand = *main.WindowOf<CPrivateStore>();
+    COtherPrivateStore& visited = *main.WindowOf<COtherPrivateStore>();
+    Cbater& barter = *main.WindowOf<Cbater>();
+    stand.Create();
+    visited.Create();
+    barter.Create();
+    TSkill offered;
+    offered.SetTempUUID(83);
+    offered.SetSkillID(kSlash);
+    offered.SetSkillIndex(100);
+    struct Case {
+        const char* owner;
+        std::function<const TSkill*()> record;  // makes the owner's record and gives it
+        std::function<void()> free;             // the owner frees it its own way
+    } cases[] = {
+        {"the own stand's goods",
+         [&] {
+             stand.AddGoods(Goods(84, kSlash, 5001));
+             stand.ReloadList();
+             return stand.StandBox().GetSkill(1);
+         },
+         [&] { stand.Clear(); }},
+        {"the visited stand's goods",
+         [&] {
+             std::vector<TGoods> goods{Goods(85, kSlash, 5002)};
+             visited.OnGetCatalogue(7, goods);
+             return visited.StandBox().GetSkill(2);
+         },
+         [&] {
+             std::vector<TGoods> none;
+             visited.OnGetCatalogue(7, none);
+         }},
+        {"the barter partner's offer",
+         [&] {
+             std::vector<TItem> items;
+             std::vector<TSkill> skills{offered};
+             barter.OnDealing(0, items, skills, 0, 0);
+             return barter.PartnerGrid().GetSkill(0);
+         },
+         [&] {
+             std::vector<TItem> items;
+             std::vector<TSkill> skills;
+             barter.OnDealing(0, items, skills, 0, 0);
+         }},
+    };
+    CSkillReport& tooltip = main.WindowOf<SkillInventory>()->Report();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        const TSkill* record = c.record();
+        ASSERT_NE(record, nullptr);
+        tooltip.SetSkill(record->GetSkillID(), 0, record);
+        ASSERT_EQ(tooltip.Skill(), record);
+        c.free();
+        EXPECT_EQ(tooltip.Skill(), nullptr);
     }
 }
 
