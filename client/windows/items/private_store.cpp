@@ -58,6 +58,10 @@ void CPrivateStore::Create() {
     m_ShopNameBox = GUIEditBox(kMaxShopName);
     m_ShopNameBox.SetFocus(false, 101);
     m_PriceBox.Create(m_nX, m_nY + ScaleY(kHeight));
+    // A stand set up anew asks no price: no cell is chosen and nothing waits for its price or an answer.
+    m_nChosenCell = -1;
+    ForgetSale();
+    m_bPending = 0;
     Layout(true);
     ReloadGoodsList();
 }

@@ -173,6 +173,23 @@ TEST_F(PrivateStoreTest, WhileThePriceIsAskedTheBagLeavesTheItemOnTheCursor) {
     EXPECT_EQ(LastGoodsRequest().position, 5000);
 }
 
+TEST_F(PrivateStoreTest, AStandSetUpAnewAsksNoPriceAndWaitsForNoAnswer) {
+    TItem* ring = Own(41, kRing, 1003);
+    carry.ReloadItemList(0);
+    main.Item().HoldItem(GUIItem::kFromCarryBox, 1003, kRing, ring, nullptr);
+    const GUIPoint cell = StandPoint(2);
+    store.OnLButtonUp(cell.x, cell.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    ASSERT_EQ(store.SaleItem(), ring);
+    ASSERT_TRUE(store.IsPending());
+    main.Item().RestoreItem();
+
+    store.Create();
+    EXPECT_EQ(store.ChosenCell(), -1);
+    EXPECT_EQ(store.SaleItem(), nullptr);
+    EXPECT_FALSE(store.IsPending());
+}
+
 TEST_F(PrivateStoreTest, RefusedSalesKeepTheItemOnTheCursorOrSayWhy) {
     struct Case {
         const char* what;
