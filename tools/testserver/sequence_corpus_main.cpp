@@ -215,6 +215,7 @@ std::vector<std::uint8_t> Price(std::uint32_t amount) {
 
 // The own skills' cells in the book and the own items' cells on the bag's first page.
 constexpr std::int16_t kSlashUUID = 1;
+constexpr std::int16_t kThrustUUID = 2;
 constexpr std::uint8_t kSlashCell = 0;
 constexpr std::uint8_t kThrustCell = 1;
 constexpr std::uint8_t kDraughtsCell = 0;
@@ -253,13 +254,13 @@ std::vector<std::pair<const char*, Steps>> PlayerScenarios() {
                   Hover(PlayerBox::kBarterPartner, 0), Press(PlayerButton::kBarterAgree),
                   Server(BuildServerMessage<50001>({other, {received}, {theirs}, start::kGold + 300, 0}))}});
     // The other avatar asks for a barter and the player accepts; an offered skill taken back and put down
-    // again; the server drops the skill left in the book; the barter closed, which gives the offer back.
+    // again; the barter closed, which gives the offer back; then the server drops that skill.
     s.push_back(
         {"player_barter_request",
          {Server(AddOther()), Server(BuildServerMessage<50003>({other})), Player(PlayerStep::kAnswer, {0, 0}),
           Click(PlayerBox::kSkillBook, kThrustCell), Click(PlayerBox::kBarterOffer, 2),
           Click(PlayerBox::kBarterOffer, 2), Click(PlayerBox::kBarterOffer, 4),
-          Server(BuildServerMessage<16018>({kSlashUUID})), Press(PlayerButton::kBarterClose)}});
+          Press(PlayerButton::kBarterClose), Server(BuildServerMessage<16018>({kThrustUUID}))}});
     // A duel the player challenges the other avatar to: a skill and draughts at stake, the skill left in the
     // book dropped, Ready, the opponent's stake, Agree, and a loss, which takes the stake.
     s.push_back({"player_duel",
@@ -271,6 +272,15 @@ std::vector<std::pair<const char*, Steps>> PlayerScenarios() {
                   Press(PlayerButton::kDuelReady), Server(BuildServerMessage<11106>({stake})),
                   Hover(PlayerBox::kDuelOpponent, 0), Press(PlayerButton::kDuelAgree),
                   Server(BuildServerMessage<11110>({std::int16_t{1}}))}});
+    // The player challenges the other avatar to a duel and stakes a skill, then cancels the duel, which gives
+    // the stake back; the server sells the skill; Ready finds no duel open.
+    s.push_back(
+        {"player_duel_cancel",
+         {Server(AddOther()), Open(PlayerWindow::kChallenge), Player(PlayerStep::kAnswer, {1, 0}),
+          Server(BuildServerMessage<11102>({other, std::uint8_t{1}})), Open(PlayerWindow::kSkillBook),
+          Click(PlayerBox::kSkillBook, kThrustCell), Click(PlayerBox::kDuelStake, 0),
+          Press(PlayerButton::kDuelClose), Server(BuildServerMessage<16023>({kThrustUUID, start::kGold})),
+          Press(PlayerButton::kDuelReady)}});
     // The own stand: a skill and draughts put up with their prices, which the server takes on sale; the
     // other skill's price asked while the server sells the one on sale already, and cancelled; the goods
     // looked at.
