@@ -42,8 +42,8 @@ LauncherOptions DefaultLauncherOptions(const fs::path& installDir) {
     options.news.articlePrefix = EnvOr("ORVIK_ARTICLE_URL", kDefaultArticlePrefix);
     options.registerUrl = EnvOr("ORVIK_REGISTER_URL", kDefaultRegisterUrl);
     options.clientProgram = EnvOr("ORVIK_CLIENT_PROGRAM", options.update.clientProgramName.c_str());
-    // The client that blocks patching is the one Start runs.
-    options.update.clientProgramName = options.clientProgram.filename().string();
+    // The client that blocks patching is the one Start runs: that program file, where it lies.
+    options.update.clientProgramName = options.clientProgram.string();
     options.fonts = FindFontFiles();
     const std::string artDir = EnvOr("ORVIK_ART_DIR", "");
     options.artDir = artDir.empty() ? installDir / "art" : fs::path(artDir);

@@ -141,7 +141,11 @@ void CUpdater::Pause() const {
 }
 
 bool CUpdater::IsClientRunning() const {
-    return platform::IsProcessRunning(m_settings.clientProgramName, platform::NameMatch::kExact);
+    // Only this installation's own client holds its files open: the program in the install folder, run by
+    // this user. Another installation's client, or anything else of that name, leaves the update be.
+    std::error_code ec;
+    const fs::path installDir = m_settings.installDir.empty() ? fs::current_path(ec) : m_settings.installDir;
+    return platform::IsProgramRunning(installDir / m_settings.clientProgramName, getuid());
 }
 
 void CUpdater::WaitForClientToClose() {

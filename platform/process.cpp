@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -98,6 +99,25 @@ bool IsZombie(const std::string& dir) {
     std::string stat = ReadSmallFile(dir + "/stat", 1024);
     size_t close_paren = stat.rfind(')');
     return close_paren != std::string::npos && close_paren + 2 < stat.size() && stat[close_paren + 2] == 'Z';
+}
+
+// The real user of the status file's "Uid:" line (real, effective, saved, file system); -1 when unreadable.
+uid_t RealUid(const std::string& dir) {
+    const std::string status = ReadSmallFile(dir + "/status", 4096);
+    const size_t at = status.find("\nUid:");
+    if (at == std::string::npos) return static_cast<uid_t>(-1);
+    char* end = nullptr;
+    const unsigned long uid = std::strtoul(status.c_str() + at + 5, &end, 10);
+    return end == status.c_str() + at + 5 ? static_cast<uid_t>(-1) : static_cast<uid_t>(uid);
+}
+
+// The path as the kernel shows a running program's: absolute, with every link resolved.
+std::filesystem::path ResolvedProgram(const std::filesystem::path& program) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(program, ec);
+    if (ec) absolute = program;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : resolved;
 }
 
 bool NamesEqual(std::string_view a, std::string_view b, NameMatch match) {
@@ -222,7 +242,9 @@ std::vector<ProcessInfo> ProcProcessLister::List() {
             constexpr std::string_view kDeleted = " (deleted)";
             if (path.ends_with(kDeleted)) path.remove_suffix(kDeleted.size());
             info.exe_name = BaseName(path);
+            info.exe_path = std::string(path);
         }
+        info.uid = RealUid(dir);
         std::string cmdline = ReadSmallFile(dir + "/cmdline", 4096);
         info.cmd_name = BaseName(std::string_view(cmdline.c_str()));
 
@@ -247,6 +269,14 @@ bool ProcessNameMatches(const ProcessInfo& process, std::string_view file_name, 
 bool IsProcessRunning(std::string_view file_name, NameMatch match) {
     for (const ProcessInfo& process : ListProcesses())
         if (ProcessNameMatches(process, file_name, match)) return true;
+    return false;
+}
+
+bool IsProgramRunning(const std::filesystem::path& program, uid_t uid) {
+    if (program.empty()) return false;
+    const std::string wanted = ResolvedProgram(program).string();
+    for (const ProcessInfo& process : ListProcesses())
+        if (process.uid == uid && process.exe_path == wanted) return true;
     return false;
 }
 

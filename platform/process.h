@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ struct ProcessInfo {
     std::string exe_name;  ///< file name of /proc/<pid>/exe; empty when it cannot be read
     std::string cmd_name;  ///< file name of argv[0]
     std::string comm;      ///< the kernel's name, cut to 15 bytes
+    /// The full path of /proc/<pid>/exe (" (deleted)" left out); empty when it cannot be read, as for
+    /// another user's process.
+    std::string exe_path;
+    uid_t uid = static_cast<uid_t>(-1);  ///< the real user; -1 when unknown
     /// The best name known: exe_name, else cmd_name, else comm.
     const std::string& name() const;
 };
@@ -91,5 +96,9 @@ enum class NameMatch { kIgnoreCase, kExact };
 /// argv[0]'s file name, or its kernel name when neither can be read.
 bool ProcessNameMatches(const ProcessInfo& process, std::string_view file_name, NameMatch match);
 bool IsProcessRunning(std::string_view file_name, NameMatch match = NameMatch::kIgnoreCase);
+
+/// True when a process of the user runs the program file itself: its executable's path is `program`
+/// (made absolute, its links resolved). A copy or another program of the same name elsewhere does not count.
+bool IsProgramRunning(const std::filesystem::path& program, uid_t uid);
 
 }  // namespace platform

@@ -12,10 +12,12 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/ini.h"
 #include "platform/md5.h"
 #include "platform/process.h"
+#include "platform/single_object.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/launcher/zip_writer.h"
 #include "tests/support/fake_process_list.h"
@@ -414,7 +416,7 @@ TEST_F(UpdaterTest, TheNextRunRemovesWhatACutOffDownloadLeft) {
 }
 
 TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
-    processes.Add("corvane");
+    processes.AddProgram(settings.installDir / "corvane");
     std::atomic<bool> clientGone{false};
     boxes.OnShow([&](const testsupport::RecordingMessageBox::Box&) {
         if (boxes.count() == 2) {
@@ -435,10 +437,21 @@ TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
     EXPECT_EQ(texts[0], "Can't update while client is running. Close client and press OK to resume.");
 }
 
-// Only a process of the client's exact file name holds the update; the name is a setting.
-TEST_F(UpdaterTest, OnlyTheClientsOwnNameHoldsTheUpdate) {
-    platform::ProcessInfo kernelNameOnly;  // another user's process: only the kernel's cut name is readable
-    kernelNameOnly.comm = "corvane-dev-bui";
+// Only this installation's client holds the update: its program file in the install folder, run by this
+// user. The program is a setting: a path in the install folder, or one of its own.
+TEST_F(UpdaterTest, OnlyThisInstallationsClientOfThisUserHoldsTheUpdate) {
+    const auto running = [](const fs::path& program, uid_t uid) {
+        platform::ProcessInfo process;
+        process.exe_name = process.cmd_name = process.comm = program.filename().string();
+        process.exe_path = fs::weakly_canonical(program).string();
+        process.uid = uid;
+        return process;
+    };
+    const fs::path install = settings.installDir;
+    const fs::path elsewhere = temp.path() / "other-install";
+    platform::ProcessInfo nameOnly;  // another user's process: neither its program nor its user is readable
+    nameOnly.comm = nameOnly.cmd_name = "corvane";
+    const uid_t me = getuid();
     const struct {
         const char* name;
         std::vector<platform::ProcessInfo> running;
@@ -446,44 +459,66 @@ TEST_F(UpdaterTest, OnlyTheClientsOwnNameHoldsTheUpdate) {
         bool held;
     } cases[] = {
         {"nothing runs", {}, "corvane", false},
-        {"the client", {{0, "corvane", "corvane", "corvane"}}, "corvane", true},
-        {"started by another name", {{0, "", "corvane", "corvane"}}, "corvane", true},
-        {"another case", {{0, "Corvane", "Corvane", "Corvane"}}, "corvane", false},
-        {"a longer name", {{0, "corvane-old", "corvane-old", "corvane-old"}}, "corvane", false},
-        {"a renamed client", {{0, "corvane", "corvane", "corvane"}}, "corvane-dev", false},
-        {"kernel name of a long one", {kernelNameOnly}, "corvane-dev-build", true},
+        {"this installation's client", {running(install / "corvane", me)}, "corvane", true},
+        {"the same program of another user", {running(install / "corvane", me + 1)}, "corvane", false},
+        {"another installation's client", {running(elsewhere / "corvane", me)}, "corvane", false},
+        {"a process known by its name only", {nameOnly}, "corvane", false},
+        {"another program of the folder", {running(install / "corvane-old", me)}, "corvane", false},
+        {"a client in a subfolder", {running(install / "bin/corvane", me)}, "bin/corvane", true},
+        {"a client of its own path",
+         {running(elsewhere / "corvane", me)},
+         (elsewhere / "corvane").string(),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::FakeProcessList running;
-        for (const auto& process : c.running) running.Add(process);
+        testsupport::FakeProcessList list;
+        for (const auto& process : c.running) list.Add(process);
         settings.clientProgramName = c.clientProgramName;
         EXPECT_EQ(tellwyn::CUpdater(params).IsClientRunning(), c.held);
     }
 }
 
-// A real process named as the client on this machine changes nothing for a test: the list is the test's.
-TEST_F(EndToEndTest, AForeignClientOnTheMachineDoesNotHoldATestsUpdate) {
-    const fs::path program = temp.path() / "corvane";
-    fs::copy_file("/bin/sleep", program);
+// Real processes, read from the machine's own list: a program named as the client in another folder (a
+// test's client, another installation's) does not hold the update; the client in the install folder does,
+// until it ends.
+TEST_F(EndToEndTest, OnlyTheClientInTheInstallFolderHoldsTheUpdateOnTheMachine) {
+    platform::ProcProcessLister machine;
+    CScopedInstall<platform::ProcessLister> useMachine(machine);
     platform::PosixProcessSpawner spawner;
-    const auto foreign = spawner.Spawn(program.string(), {"30"}, {});
-    ASSERT_TRUE(foreign.ok());
-    {
-        platform::ProcProcessLister machine;
-        bool seen = false;
-        const auto spawned = std::chrono::steady_clock::now();
-        while (!seen && std::chrono::steady_clock::now() - spawned < testsupport::kPatience) {
-            for (const auto& process : machine.List())
-                seen = seen || (process.pid == foreign.pid && process.name() == "corvane");
-            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    struct Sleeper {
+        platform::PosixProcessSpawner& spawner;
+        pid_t pid = -1;
+        void End() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            spawner.Wait(std::exchange(pid, -1), -1);
         }
-        EXPECT_TRUE(seen);
-    }
+        ~Sleeper() { End(); }
+    };
+    const auto start = [&](Sleeper& sleeper, const fs::path& program) {
+        fs::create_directories(program.parent_path());
+        fs::copy_file("/bin/sleep", program);
+        sleeper.pid = spawner.Spawn(program.string(), {"600"}, {}).pid;
+        return sleeper.pid > 0 && testsupport::WaitUntil([&] {
+                   for (const auto& process : machine.List())
+                       if (process.pid == sleeper.pid && process.exe_name == "corvane") return true;
+                   return false;
+               });
+    };
+    Sleeper foreign{spawner}, own{spawner};
+    ASSERT_TRUE(start(foreign, temp.path() / "elsewhere" / "corvane"));
+    ASSERT_TRUE(start(own, settings.installDir / "corvane"));
+    // The own client ends at the first box; a second box means something else held the update, which
+    // then ends too so that the run can.
+    boxes.OnShow([&](const testsupport::RecordingMessageBox::Box&) {
+        if (boxes.count() >= 2) foreign.End();
+        own.End();
+    });
     Run();
-    kill(foreign.pid, SIGKILL);
-    spawner.Wait(foreign.pid, -1);
-    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{
+                  "Can't update while client is running. Close client and press OK to resume."});
     EXPECT_EQ(ConfigCVer(), 1302);
 }
 

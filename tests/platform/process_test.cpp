@@ -207,11 +207,41 @@ TEST_F(Spawner, ProcessListFindsAStartedProgramByItsFileName) {
             EXPECT_EQ(process.exe_name, name);
             EXPECT_EQ(process.cmd_name, name);
             EXPECT_EQ(process.comm, name.substr(0, 15));
+            EXPECT_EQ(process.exe_path, fs::canonical(program).string());
+            EXPECT_EQ(process.uid, getuid());
         }
     EXPECT_TRUE(listed);
 
     KillAndReap(started.pid);
     EXPECT_FALSE(platform::IsProcessRunning(name));
+}
+
+// A program is running when a process of the user runs that very file: a copy of it elsewhere, or the same
+// file of another user, is not; the path may be given through a link.
+TEST_F(Spawner, ProgramIsRunningOnlyAsThatFileOfThatUser) {
+    fs::create_directories(dir.path() / "install");
+    fs::create_directories(dir.path() / "other");
+    const fs::path program = dir.path() / "install" / "corvane";
+    fs::copy_file("/bin/sleep", program);
+    fs::copy_file("/bin/sleep", dir.path() / "other" / "corvane");
+    fs::create_directory_symlink(dir.path() / "install", dir.path() / "link");
+    EXPECT_FALSE(platform::IsProgramRunning(program, getuid()));
+
+    auto copy = spawner.Spawn((dir.path() / "other" / "corvane").string(), {"30"}, {});
+    ASSERT_TRUE(copy.ok()) << copy.error;
+    EXPECT_FALSE(platform::IsProgramRunning(program, getuid()));
+    auto started = spawner.Spawn(program.string(), {"30"}, {});
+    ASSERT_TRUE(started.ok()) << started.error;
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return platform::IsProgramRunning(program, getuid()); }));
+    EXPECT_TRUE(platform::IsProgramRunning(dir.path() / "link" / "corvane", getuid()));
+    EXPECT_TRUE(platform::IsProgramRunning(dir.path() / "install" / "." / "corvane", getuid()));
+    EXPECT_FALSE(platform::IsProgramRunning(program, getuid() + 1));
+    EXPECT_FALSE(platform::IsProgramRunning(dir.path() / "install" / "corv", getuid()));
+    EXPECT_FALSE(platform::IsProgramRunning({}, getuid()));
+
+    KillAndReap(started.pid);
+    EXPECT_FALSE(platform::IsProgramRunning(program, getuid()));
+    KillAndReap(copy.pid);
 }
 
 TEST_F(Spawner, EndedButUncollectedProcessIsNotRunning) {

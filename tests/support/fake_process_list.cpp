@@ -1,8 +1,10 @@
 #include "tests/support/fake_process_list.h"
 
-#include "platform/single_object.h"
+#include <unistd.h>
 
 #include <algorithm>
+
+#include "platform/single_object.h"
 
 namespace testsupport {
 
@@ -26,6 +28,17 @@ void FakeProcessList::Add(const std::string& name) {
     process.exe_name = name;
     process.cmd_name = name;
     process.comm = name.substr(0, 15);
+    Add(std::move(process));
+}
+
+void FakeProcessList::AddProgram(const std::filesystem::path& program) {
+    const std::string name = program.filename().string();
+    platform::ProcessInfo process;
+    process.exe_name = name;
+    process.cmd_name = name;
+    process.comm = name.substr(0, 15);
+    process.exe_path = std::filesystem::weakly_canonical(std::filesystem::absolute(program)).string();
+    process.uid = getuid();
     Add(std::move(process));
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     /// A process whose executable, argv[0] and kernel name are all `name`.
     void Add(const std::string& name);
     void Add(platform::ProcessInfo process);
+    /// A process of this user running the program file (its path made absolute and its links resolved,
+    /// as the kernel shows a running program's), with the file's name as its names.
+    void AddProgram(const std::filesystem::path& program);
     /// Takes out every process the name matches exactly.
     void Remove(const std::string& name);
 
