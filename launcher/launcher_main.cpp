@@ -327,7 +327,7 @@ int LauncherMain(int argc, char** argv) {
     if (app->HasPendingWork()) {
         // The update thread is not waited for: its files are written through temporary files, so ending
         // now leaves every installed file whole, and the next start resumes after the last recorded patch.
-        app->CloseWindow();
+        // Nothing is taken down first: the process ends now, and every box it shows ends with it.
         std::fflush(nullptr);
         std::_Exit(code);
     }

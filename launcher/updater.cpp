@@ -1,6 +1,7 @@
 #include "launcher/updater.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -366,6 +367,8 @@ bool CUpdateRunner::Launch(bool reupdate) {
     m_updateState.store(kUpdateNotFinished);
     m_params.bReupdate = reupdate;
     m_thread = std::thread([this, params = m_params] {
+        // Named, so that the run shows in the process's thread list (and a test can see it end).
+        pthread_setname_np(pthread_self(), "tellwyn-update");
         UpdateThreadParams copy = params;
         UpdateThreadMain(&copy);
         m_running.store(false);

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -46,7 +48,12 @@ std::mutex g_stderr_lock;
 int DesktopMessageBox::Show(std::string_view text, std::string_view caption, unsigned int type) {
     if (CanShowModalBox()) {
         int answer = 0;
-        if (ShowSdlMessageBox(std::string(text), std::string(caption), type, answer)) return answer;
+        const std::string textCopy(text), captionCopy(caption);
+        // SDL acts on the program's window from the thread that shows a box: a thread beside the main one
+        // has its box shown by a run of its own where the program answers such runs.
+        if (gettid() != getpid() && ShowMessageBoxInOwnRun(textCopy, captionCopy, type, answer))
+            return answer;
+        if (ShowSdlMessageBox(textCopy, captionCopy, type, answer)) return answer;
     }
     return m_log.Show(text, caption, type);
 }

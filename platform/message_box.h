@@ -87,4 +87,15 @@ private:
 /// Shows the box through SDL. Returns false when SDL could not show it; `answer` is then untouched.
 bool ShowSdlMessageBox(const std::string& text, const std::string& caption, unsigned int type, int& answer);
 
+/// First in `main` of a program whose threads show boxes beside a window it draws: when this run was
+/// started to show a box (see ShowMessageBoxInOwnRun), shows it and ends the process with the answer;
+/// otherwise returns, and from then on the program's boxes off its main thread are shown by such runs.
+void AnswerMessageBoxRunIfAsked();
+
+/// Shows the box from a run of this program of its own (its program file started again): SDL would act on
+/// the program's window from the calling thread, beside the thread that draws it. The run ends with the
+/// caller's thread. False when the program does not answer such runs or the run showed no box.
+bool ShowMessageBoxInOwnRun(const std::string& text, const std::string& caption, unsigned int type,
+                            int& answer);
+
 }  // namespace platform

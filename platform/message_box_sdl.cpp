@@ -1,4 +1,8 @@
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -44,6 +48,45 @@ Uint32 IconFlag(unsigned int type) {
     }
 }
 
+// SDL shows an X11 box in a child process, a fork of the caller that keeps the caller's signal handling:
+// a program that ended while its box was up (closed, or stopped by a signal) would leave the box behind,
+// deaf to the stop signals. A fork made while this thread shows a box is that child: the kernel ends it
+// when the thread that waits for it ends, which is at the latest when the program does, and it takes the
+// stop signals as any program does.
+thread_local bool t_showingBox = false;
+thread_local pid_t t_boxParent = 0;
+
+// Runs in the child, between fork and the box: only calls that are safe there.
+void TieBoxChildToItsParent() {
+    if (!t_showingBox) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A parent that ended before the tie was made has left this child to another one.
+    if (getppid() != t_boxParent) _exit(1);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &fallback, nullptr);
+        sigaddset(&stop, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+}
+
+class ShowingBox {
+public:
+    ShowingBox() {
+        static const int registered = pthread_atfork(nullptr, nullptr, TieBoxChildToItsParent);
+        (void)registered;
+        t_boxParent = getpid();
+        t_showingBox = true;
+    }
+    ~ShowingBox() { t_showingBox = false; }
+    ShowingBox(const ShowingBox&) = delete;
+    ShowingBox& operator=(const ShowingBox&) = delete;
+};
+
 }  // namespace
 
 bool ShowSdlMessageBox(const std::string& text, const std::string& caption, unsigned int type, int& answer) {
@@ -68,7 +111,12 @@ bool ShowSdlMessageBox(const std::string& text, const std::string& caption, unsi
     data.buttons = buttons.data();
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    int shown = -1;
+    {
+        ShowingBox showing;
+        shown = SDL_ShowMessageBox(&data, &pressed);
+    }
+    if (shown != 0) {
         std::fprintf(stderr, "[MessageBox] SDL could not show the box: %s\n", SDL_GetError());
         return false;
     }
