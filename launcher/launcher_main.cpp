@@ -15,7 +15,6 @@
 #include "launcher/button.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "platform/url_opener.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -199,7 +198,7 @@ void CLauncherApp::RunAction(int actionId) {
             if (m_runner && m_runner->UpdateState() == kUpdateFinished) StartClient();
             break;
         case kActionRegister:
-            platform::OpenUrl(m_options.registerUrl);
+            OpenWebPage(m_options.registerUrl);
             break;
         case kActionClose:
             Quit(0);

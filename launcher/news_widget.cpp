@@ -2,6 +2,7 @@
 
 #include "launcher/art.h"
 #include "launcher/sdl_class.h"
+#include "platform/message_box.h"
 #include "platform/url_opener.h"
 
 namespace tellwyn {
@@ -11,9 +12,17 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 }  // namespace
 
+bool OpenWebPage(const std::string& url) {
+    if (platform::OpenUrl(url)) return true;
+    const std::string text = "The page could not be opened: no web browser could be started for it.\n" +
+                             platform::UrlWithoutCredentials(url);
+    platform::ShowMessageBox(text, "Error", MB_OK);
+    return false;
+}
+
 bool OpenNewsArticle(const std::string& articlePrefix, const std::string& slug) {
     if (slug.empty()) return false;
-    return platform::OpenUrl(articlePrefix + PercentEncode(slug));
+    return OpenWebPage(articlePrefix + PercentEncode(slug));
 }
 
 CNewsWidget::CNewsWidget(SDLClass* ctx, int x, int y, const char* name, std::string articlePrefix)

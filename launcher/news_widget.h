@@ -7,6 +7,10 @@
 
 namespace tellwyn {
 
+/// Opens a page of the operator's web site in the user's browser; when none can be started for it, a box
+/// says so and names the page. False then.
+bool OpenWebPage(const std::string& url);
+
 /// Opens the article page of a news item: the prefix (ending in "news/article/") and the slug,
 /// percent-encoded, through the URL opener. Nothing is opened for an item without a slug.
 bool OpenNewsArticle(const std::string& articlePrefix, const std::string& slug);

@@ -1,7 +1,9 @@
 #include "platform/url_opener.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/process.h"
 #include "platform/single_object.h"
@@ -47,7 +49,18 @@ bool XdgUrlOpener::Open(const std::string& url) {
     ProcessSpawner& spawner = GetProcessSpawner();
     SpawnResult started = spawner.Spawn("xdg-open", {url}, options);
     if (!started.ok()) {
-        std::fprintf(stderr, "[OpenUrl] xdg-open could not be started (errno %d)\n", started.error);
+        // The page is named so the user can open it by hand; what xdg-open itself cannot do (no browser
+        // on the machine) it says on the standard error it shares with this program.
+        const std::string page = UrlWithoutCredentials(url);
+        if (started.error == ENOENT)
+            std::fprintf(
+                stderr,
+                "[OpenUrl] No program to open web pages was found: xdg-open is missing (it comes with "
+                "the package xdg-utils). The page: %s\n",
+                page.c_str());
+        else
+            std::fprintf(stderr, "[OpenUrl] xdg-open could not be started (%s). The page: %s\n",
+                         std::strerror(started.error), page.c_str());
         return false;
     }
     spawner.Detach(started.pid);

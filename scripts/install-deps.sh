@@ -23,6 +23,8 @@ packages=(
   xvfb xauth fonts-liberation2 fonts-dejavu-core fonts-nanum
   # core X fonts: SDL's X11 message box draws with them, and a bare Xvfb has none it can use
   xfonts-base
+  # xdg-open, through which the launcher and the client open web pages in the user's browser
+  xdg-utils
 )
 
 missing=()

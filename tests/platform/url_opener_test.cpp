@@ -44,11 +44,24 @@ TEST(XdgUrlOpener, RefusesWhatIsNotAWebAddress) {
     EXPECT_TRUE(spawner.starts().empty());
 }
 
-TEST(XdgUrlOpener, ReportsAFailedStart) {
-    RecordingProcessSpawner spawner;
-    spawner.QueueSpawnResult({-1, ENOENT});
-    EXPECT_FALSE(platform::XdgUrlOpener().Open("https://example.org/"));
-    EXPECT_TRUE(spawner.detached().empty());
+// Where nothing can open the page, the line says why and which page it was (without a password).
+TEST(XdgUrlOpener, ReportsAFailedStartWithTheCauseAndThePage) {
+    const struct {
+        int error;
+        const char* cause;
+    } cases[] = {{ENOENT, "xdg-open is missing (it comes with the package xdg-utils)"},
+                 {EACCES, "xdg-open could not be started (Permission denied)"}};
+    for (const auto& c : cases) {
+        RecordingProcessSpawner spawner;
+        spawner.QueueSpawnResult({-1, c.error});
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::XdgUrlOpener().Open("https://user:secret@example.org/register"));
+        const std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+        EXPECT_NE(line.find("The page: https://example.org/register"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_TRUE(spawner.detached().empty());
+    }
 }
 
 TEST(UrlWithoutCredentials, LeavesOutTheUserAndPasswordOnly) {
