@@ -322,6 +322,20 @@ TEST_F(GuiLauncherTest, WheelScrollsAndACardClickOpensTheArticle) {
     Click(400, 650);  // Register
     app->RunFrame();
     EXPECT_EQ(opener.urls().back(), "https://www.example.test/register");
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // A page that no browser takes is named in a box, not dropped in silence.
+    opener.SetResult(false);
+    Click(400, 650);
+    app->RunFrame();
+    Click(550, 191 + 200 + 90);
+    app->RunFrame();
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "The page could not be opened: no web browser could be started for it.\n"
+              "https://www.example.test/register");
+    EXPECT_NE(boxes.boxes()[1].text.find(std::string(kArticlePrefix) + "news%203"), std::string::npos);
 }
 
 TEST_F(GuiLauncherTest, FeedsOfEverySizeAndAMissingFeed) {
