@@ -3,28 +3,24 @@
 # the build folder, starts the test server's world on 127.0.0.1 and runs the client windowed on the data
 # set against it. The client keeps its configuration and logs in the user's own folders (config.ini in
 # ~/.config/Kivo/Orvik, the logs in ~/.local/state/Kivo/Orvik, or where ORVIK_CONFIG_DIR and
-# ORVIK_STATE_DIR point). The demo account is "demo"; its password is ORVIK_WORLD_PASSWORD, or "demo".
+# ORVIK_STATE_DIR point). The demo account is "demo"; its password is ORVIK_WORLD_PASSWORD, or "demo". The
+# world listens on port 20000, or on ORVIK_GAME_PORT (0: any free port), and the client is told where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the game client needs one" >&2
   exit 1
 fi
+. scripts/run-lib.sh
 scripts/install-deps.sh
 build=${ORVIK_BUILD_DIR:-build/run}
-# A build folder that exists keeps its own build type and options.
-if [ -e "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" >/dev/null
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=OFF >/dev/null
-fi
-cmake --build "$build" -j "${ORVIK_JOBS:-$(nproc)}" --target corvane orvik-testserver orvik-datagen
+configure_build "$build"
+build_programs "$build" corvane orvik-testserver orvik-datagen
 build=$(realpath "$build")
-. scripts/run-lib.sh
 data=$(demo_data "$build")
 
-# The client connects every channel on the game's fixed port.
-port=20000
+# The client connects every channel on the game's port: 20000 unless ORVIK_GAME_PORT says otherwise (0
+# takes any free port, which the client is then told).
 server_out=$(mktemp)
 server=""
 cleanup() {
@@ -34,13 +30,17 @@ cleanup() {
   fi
   rm -f "$server_out"
 }
-trap cleanup EXIT INT TERM
-"$build/tools/testserver/orvik-testserver" --world --port "$port" >"$server_out" 2>&1 &
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+"$build/tools/testserver/orvik-testserver" --world --port "${ORVIK_GAME_PORT:-20000}" >"$server_out" 2>&1 &
 server=$!
-if [ -z "$(wait_for_port "$server_out")" ]; then
-  echo "run.sh: the test server did not start on port $port: $(tail -n 1 "$server_out")" >&2
+port=$(wait_for_port "$server_out" "$server")
+if [ -z "$port" ]; then
+  echo "run.sh: the test server did not start on port ${ORVIK_GAME_PORT:-20000}: $(tail -n 1 "$server_out")" >&2
   exit 1
 fi
+export ORVIK_GAME_PORT="$port"
 
 # A first run gets a windowed configuration; an existing one is the user's and stays as it is.
 config_dir=${ORVIK_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/Kivo/Orvik}

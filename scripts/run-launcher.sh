@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Builds the launcher and the demo file server, starts the server on 127.0.0.1 and runs the launcher against
-# it from a demo installation folder, with its settings and logs in folders of their own. The first run
-# applies the demo patch 1248 and fetches one data file; arguments are passed to the launcher. The
-# installation holds the game client and the demo data set beside the launcher, so Start starts the client,
-# and the test server's world listens on the game port for it while the launcher runs.
+# Builds the launcher, the game client, the demo file server, the test server and the demo data generator
+# in the build folder the other run commands share (build/run), starts the file server and the test
+# server's world on 127.0.0.1 and runs the launcher against them from a demo installation folder, with its
+# settings and logs in folders of their own (build/run/launcher-demo). The first run applies the demo patch
+# 1248 and fetches one data file; arguments are passed to the launcher. The installation holds the game
+# client and the demo data set beside the launcher, so Start starts the client; the launcher then ends, and
+# the world and the file server stay up until that client has ended too.
+#
+# ORVIK_GAME_PORT sets the world's port (default 20000, the game's; 0 takes any free one and hands it to the
+# client). ORVIK_SKIP_BUILD=1 runs the programs already built in ORVIK_BUILD_DIR as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-build=${ORVIK_BUILD_DIR:-build/run-launcher}
-# A build folder that exists keeps its own build type and options.
-if [ -e "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" >/dev/null
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=OFF >/dev/null
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run-launcher: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the launcher needs one" >&2
+  exit 1
 fi
-cmake --build "$build" -j "${ORVIK_JOBS:-$(nproc)}" --target tellwyn orvik-demo-fileserver corvane orvik-datagen orvik-testserver
 . scripts/run-lib.sh
-data=$(demo_data "$(realpath "$build")")
+build=${ORVIK_BUILD_DIR:-build/run}
+if [ -z "${ORVIK_SKIP_BUILD:-}" ]; then
+  scripts/install-deps.sh
+  configure_build "$build"
+  build_programs "$build" tellwyn corvane orvik-demo-fileserver orvik-testserver orvik-datagen
+fi
+build=$(realpath "$build")
+data=$(demo_data "$build")
 
 demo=$(realpath -m "${ORVIK_DEMO_DIR:-$build/launcher-demo}")
 mkdir -p "$demo/install" "$demo/config/Kivo/Orvik" "$demo/state"
@@ -35,22 +42,33 @@ world_out=$(mktemp)
 server=""
 world=""
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  [ -n "$world" ] && kill "$world" 2>/dev/null || true
+  local pid
+  for pid in $server $world; do kill "$pid" 2>/dev/null || true; done
+  for pid in $server $world; do wait "$pid" 2>/dev/null || true; done
   rm -f "$portfile" "$world_out"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 "$build/tools/demo_fileserver/orvik-demo-fileserver" --port-file "$portfile" >/dev/null 2>"$demo/fileserver.log" &
 server=$!
-for _ in $(seq 200); do [ -s "$portfile" ] && break; sleep 0.05; done
-[ -s "$portfile" ] || { echo "run-launcher: the demo file server did not start" >&2; exit 1; }
+for _ in $(seq 600); do
+  [ -s "$portfile" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$portfile" ] || { echo "run-launcher: the demo file server did not start (see $demo/fileserver.log)" >&2; exit 1; }
 base="http://127.0.0.1:$(cat "$portfile")/"
-# The client connects every channel on the game's fixed port; another program there only costs the demo.
-"$build/tools/testserver/orvik-testserver" --world --port 20000 >"$world_out" 2>&1 &
+# The client connects every channel on the game's port.
+"$build/tools/testserver/orvik-testserver" --world --port "${ORVIK_GAME_PORT:-20000}" >"$world_out" 2>&1 &
 world=$!
-[ -n "$(wait_for_port "$world_out")" ] ||
-  echo "run-launcher: the test server's world did not start on port 20000; the client will find no server" >&2
-echo "run-launcher: demo file server at $base, installation in $demo/install"
+port=$(wait_for_port "$world_out" "$world")
+if [ -z "$port" ]; then
+  echo "run-launcher: the test server's world did not start on port ${ORVIK_GAME_PORT:-20000}: $(tail -n 1 "$world_out")" >&2
+  exit 1
+fi
+export ORVIK_GAME_PORT="$port"
+echo "run-launcher: demo file server at $base, world on 127.0.0.1:$port, installation in $demo/install"
 
 export ORVIK_UPDATE_URL="$base"
 export ORVIK_NEWS_URL="${base}news.json"
@@ -58,4 +76,11 @@ export ORVIK_ARTICLE_URL="${base}news/article/"
 export ORVIK_REGISTER_URL="${base}register"
 export ORVIK_CONFIG_DIR="$demo/config/Kivo/Orvik"
 export ORVIK_STATE_DIR="$demo/state"
-"$demo/install/tellwyn" "$@"
+status=0
+"$demo/install/tellwyn" "$@" || status=$?
+# Start hands over to the client and ends the launcher: the world stays up while the client plays on it.
+if [ -n "$(running_program "$demo/install/corvane")" ]; then
+  echo "run-launcher: the game client runs; the world stops when it ends"
+  while [ -n "$(running_program "$demo/install/corvane")" ]; do sleep 1; done
+fi
+exit "$status"
