@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "client/base/client_log.h"
 #include "client/base/record_holder.h"
@@ -78,14 +79,22 @@ void CItemUpgrade::Show(uint8_t mode) {
 }
 
 bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
-    // Placed items go back into the bag cells they are locked in; only what the refine hands back (the
-    // refined item, in place of the target) needs a free place of its own. Asking a further place for
-    // every placed item kept a window over a full bag from ever closing.
+    // The room search counts the cells the placed items are locked in as free, so a full bag still takes
+    // them back: the check fails only for an item with no place in the usable bag pages.
     ICarryBox* bag = Bag();
-    if (!bag || !targetOnly) return true;
-    const bool fits = ReserveReturnSpace(*bag, {&Target()});
+    if (!bag) return true;
+    std::vector<CItemBox*> grids{&Target()};
+    if (!targetOnly) grids.insert(grids.end(), {&Materials(0), &Materials(1), &Ring()});
+    const bool fits = ReserveReturnSpace(*bag, grids);
     if (!fits && report) m_Main.ErrorBox().Show(kTextMakeRoomForRefined, 1);
     return fits;
+}
+
+void CItemUpgrade::CloseOutOfReach() {
+    // Away from the NPC the window closes whatever room the bag has: its items go back to the cells they
+    // are locked in. Refused, it would stay open undrawn and show text 276 every frame.
+    if (Cursor().IsHolding()) return;
+    Hide();
 }
 
 void CItemUpgrade::ReturnPlaced() {

@@ -91,6 +91,7 @@ private:
     void DropHeld(int32_t x, int32_t y) override;
     void PickUpAt(int32_t x, int32_t y) override;
     void CloseCompanions() override;
+    void CloseOutOfReach() override;
     const char* RequestLine() const override { return "아이템 조합신청"; }
     const char* RetryLine(bool start) const override {
         return start ? "아이템 조합 다시하기 -- start" : "아이템 조합 다시하기 -- end";

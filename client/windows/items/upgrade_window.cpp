@@ -468,7 +468,7 @@ void CUpgradeWindow::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
     if (IsServedNpcOutOfReach(m_nGroup)) {
-        Close(false);
+        CloseOutOfReach();
         return;
     }
     DrawFrames();

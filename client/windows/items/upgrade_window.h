@@ -88,7 +88,8 @@ public:
     bool IsOnRingArea(int32_t x, int32_t y) const { return RingSlotInUse() && IsOnArea(m_RingArea, x, y); }
 
 protected:
-    /// Closes as the player closes it, once its close was allowed.
+    /// Closes the shown window once closing is allowed: out of the z-order, every placed object back,
+    /// the grids cleared, the companions closed and the lent bag cells released.
     void Hide();
     struct Area {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -123,6 +124,8 @@ protected:
     virtual void PickUpAt(int32_t x, int32_t y) = 0;
     /// The windows opened with this one, closed with it.
     virtual void CloseCompanions() = 0;
+    /// The NPC went out of reach: the window closes as its close button would close it.
+    virtual void CloseOutOfReach() { Close(false); }
     /// Profile lines of the Refine and Try again buttons.
     virtual const char* RequestLine() const = 0;
     virtual const char* RetryLine(bool start) const = 0;

@@ -201,6 +201,63 @@ TEST_F(ItemUpgradeTest, ClosingHandsThePlacedItemsBackEvenWithAFullBag) {
     EXPECT_EQ(refine.Target().GetItemCount(), 0);
 }
 
+// The room test seeks every placed item a place in the usable bag pages, the cells of lent items counting
+// as free. A material from the second page, which stops being usable while it is placed, finds none once
+// the first page is full of items the window does not hold.
+TEST_F(ItemUpgradeTest, APlacedItemWithoutAPlaceInTheUsablePagesKeepsTheWindowOpen) {
+    constexpr int16_t kFarJewel = 5;
+    Own(kFarJewel, kJewel, 2000, 1);
+    carry.ReloadItemList(0);
+    const auto placeFarJewel = [&] {
+        ASSERT_TRUE(carry.Page(1).SelectItem(0));
+        ASSERT_TRUE(carry.Page(1).PickUpItem(GUIItem::kFromCarryBox, -1, false));
+        const GUIPoint p = refine.Materials(0).GetCellPos(0);
+        refine.LButtonUp(p.x + 5, p.y + 5);
+        ASSERT_EQ(refine.Materials(0).GetItemCount(), 1);
+        ASSERT_TRUE(carry.Page(1).IsLocked(0));
+    };
+    placeFarJewel();
+    int16_t uuid = 100;
+    for (int32_t cell = 0; cell < 60; ++cell)
+        if (!carry.Page(0).HasItem(cell))
+            carry.InsertItem(Own(uuid++, invtest::kRing, static_cast<int16_t>(1000 + cell), 1));
+    Own().SetMaxInventorySlot(1);
+    Box().m_Shown.clear();
+
+    EXPECT_FALSE(main.CanClickWorld());
+    EXPECT_FALSE(refine.Close(false));
+    for (CLogInButton* button : {&refine.RetryButton(), &refine.CloseButton()}) {
+        const GUIPoint p = button->GetPos();
+        refine.LButtonUp(p.x + 3, p.y + 3);
+    }
+    EXPECT_FALSE(CItemWindowProc(main).CloseForMenu());
+    EXPECT_TRUE(refine.IsShow());
+    EXPECT_EQ(refine.Materials(0).GetItemCount(), 1);
+    EXPECT_EQ(Box().m_Shown, (std::vector<int32_t>{276, 276, 276, 295}));
+
+    // With the page usable again the jewel has its own cell back, and the window closes.
+    Own().SetMaxInventorySlot(2);
+    EXPECT_TRUE(main.CanClickWorld());
+    EXPECT_TRUE(refine.Close(false));
+    EXPECT_FALSE(carry.Page(1).IsLocked(0));
+
+    // Away from the NPC the window closes all the same, without asking: the jewel goes back to the cell it
+    // holds. Refused, the window would stay open undrawn and show its box every frame.
+    refine.Show(1);
+    placeFarJewel();
+    Own().SetMaxInventorySlot(1);
+    ASSERT_FALSE(refine.CanReturnItems(false, false));
+    Client().GetMyAvatarEntity()->SetAvtPos(900.0f, 0.0f, 0.0f);
+    Box().m_Shown.clear();
+    refine.OnDraw();
+    EXPECT_FALSE(refine.IsShow());
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_EQ(refine.Materials(0).GetItemCount(), 0);
+    EXPECT_FALSE(carry.Page(1).IsLocked(0));
+    EXPECT_EQ(Client().FindItemEntity(kFarJewel)->GetSlotPos(), 1);
+    EXPECT_EQ(Client().FindItemEntity(kFarJewel)->GetItem()->GetItemIndex(), 2000);
+}
+
 // A drag lifted from the shown material page and cancelled goes back to the first free place of that page,
 // not of page 0 while page 1 is shown.
 TEST_F(ItemUpgradeTest, ACancelledDragFromTheSecondMaterialPageGoesBackToThatPage) {
