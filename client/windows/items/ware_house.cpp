@@ -509,9 +509,13 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     // A TempUUID the bank holds already is refused with the bank's line: its item is shown once.
     if (!m_Bank.AddItem(param.m_Item)) return 0;
     CItemEntity* stored = m_Bank.FindItemEntity(param.m_Item.GetTempUUID());
-    // An answer whose place is taken in both grids stops here: the item is in the bank, and the next
-    // rebuild of the grids places it, moves it or reports it.
-    if (!stored || !Place(*stored)) return 0;
+    TItem* item = stored ? stored->GetItem() : nullptr;
+    const std::optional<BankPlace> place = item ? PlaceOfIndex(item->GetItemIndex()) : std::nullopt;
+    // An answer whose place in its tab is taken stops here: the item is in the bank, and the next rebuild
+    // of the grids places it, hides it in the tab's second grid, moves it or reports it.
+    if (!place || !Grid(place->tab)
+                       .PushItem(static_cast<int16_t>(place->cell), item->GetItemID(), item, nullptr, -1, 0))
+        return 0;
     if (TPrivData* own = OwnPrivData()) own->SetGold(param.m_nGold);
     if (param.m_nCharge > 0)
         InfoLine(platform::FormatText(LoadTextStringCopy(kTextWarehouseCharge),

@@ -180,34 +180,57 @@ TEST_F(WareHouseTest, ADepositShowsWhenAnsweredAndOneRequestIsInFlight) {
     EXPECT_EQ(Infos(), std::vector<std::string>{platform::FormatText(LoadTextStringCopy(300), "1,200")});
 }
 
-TEST_F(WareHouseTest, ADepositAnswerWhosePlaceIsTakenInBothGridsStopsAtTheBankUntilTheRebuild) {
+// The answer's item goes into its tab's grid; when its place there is taken the answer stops once the item
+// is in the bank, whether or not the tab's second grid is free, and the next rebuild places it.
+TEST_F(WareHouseTest, ADepositAnswerWhosePlaceInItsTabIsTakenStopsAtTheBankUntilTheRebuild) {
     Premium(false);
-    Store(1, kRing, 105);
-    Store(2, kRing, 105);
-    wareHouse.ReloadItemList();
-    ASSERT_EQ(wareHouse.OverlapGrid(0).GetTempUUIDAt(5), 2);
-    Own().SetGold(900);
-    host.info.clear();
+    struct Case {
+        const char* name;
+        std::vector<int16_t> stored;  // the uuids of the rings already at index 105
+        bool hiddenByTheRebuild;      // else moved to the first free place
+    };
+    const Case cases[] = {
+        {"the tab's grid taken", {1}, true},
+        {"both grids taken", {1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wareHouse.Bank().Clear();
+        for (int16_t uuid : c.stored) Store(uuid, kRing, 105);
+        wareHouse.ReloadItemList();
+        if (!Client().FindItemEntity(10)) Own(10, kRing, 1000);
+        carry.ReloadItemList(0);
+        Own().SetGold(900);
+        host.info.clear();
+        const size_t relocations = server.CountReceived(3006);
 
-    struct_SC_DepositItemParam answer;
-    answer.m_Item = MakeItem(77, kRing, 105);
-    answer.m_nTempUUID = 10;
-    answer.m_nGold = 500;
-    answer.m_nCharge = 1200;
-    Apply({Msg(17004, answer)});
-    // The ring left the bag and is in the bank where the server put it; the gold, the charge line and a
-    // move of the item wait for the rebuild.
-    EXPECT_EQ(Client().FindItemEntity(10), nullptr);
-    ASSERT_NE(wareHouse.Bank().FindItemEntity(77), nullptr);
-    EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 105);
-    EXPECT_EQ(Own().GetGold(), 900u);
-    EXPECT_TRUE(Infos().empty());
-    EXPECT_FALSE(wareHouse.IsRequestPending());
+        struct_SC_DepositItemParam answer;
+        answer.m_Item = MakeItem(77, kRing, 105);
+        answer.m_nTempUUID = 10;
+        answer.m_nGold = 500;
+        answer.m_nCharge = 1200;
+        Apply({Msg(17004, answer)});
+        // The ring left the bag and is in the bank where the server put it, in neither grid; the gold, the
+        // charge line and a move of the item wait for the rebuild.
+        EXPECT_EQ(Client().FindItemEntity(10), nullptr);
+        ASSERT_NE(wareHouse.Bank().FindItemEntity(77), nullptr);
+        EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 105);
+        EXPECT_EQ(wareHouse.Grid(0).GetTempUUIDAt(5), 1);
+        EXPECT_EQ(wareHouse.OverlapGrid(0).GetTempUUIDAt(5), c.stored.size() > 1 ? c.stored[1] : -1);
+        EXPECT_EQ(Own().GetGold(), 900u);
+        EXPECT_TRUE(Infos().empty());
+        EXPECT_FALSE(wareHouse.IsRequestPending());
 
-    wareHouse.ReloadItemList();
-    ASSERT_TRUE(server.WaitForReceived(3006, 1, testsupport::kPatience));
-    EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{77, 100}));
-    EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 100);
+        wareHouse.ReloadItemList();
+        if (c.hiddenByTheRebuild) {
+            EXPECT_EQ(wareHouse.OverlapGrid(0).GetTempUUIDAt(5), 77);
+            EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 105);
+        } else {
+            ASSERT_TRUE(server.WaitForReceived(3006, relocations + 1, testsupport::kPatience));
+            EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{77, 100}));
+            EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 100);
+        }
+    }
 }
 
 TEST_F(WareHouseTest, GoldRequestsRefuseZeroAndShortAmountsAndPrintAnswersInFull) {
