@@ -583,13 +583,14 @@ void CChatBox::ResizeTo(int32_t mouseX, int32_t mouseY) {
 }
 
 void CChatBox::RewrapMessages() {
-    // The messages are added again at the new width as plain lines: each keeps its stamp, colour and GM
-    // look, but no balloon is shown again, so no line keeps a name to whisper to. The histories start over,
-    // and the fading list holds again what the rebuilt list gives it.
+    // The messages are added again at the new width as plain lines: no balloon is shown again, so no line
+    // keeps a name to whisper to, and a normal line is white whatever colour it was added in. Each keeps
+    // the stamp of the moment it was first added: restamped, every line would read the time of the resize.
+    // The histories start over, the fading list holds again what the rebuilt list gives it, and the view
+    // ends on the newest line as it does after adding.
     std::vector<ChatMessageLine> firsts;
     for (const ChatMessageLine& line : m_Messages)
         if (line.firstLine) firsts.push_back(line);
-    int32_t fromBottom = static_cast<int32_t>(m_Messages.size()) - m_nViewPos;
     m_Messages.clear();
     m_nViewPos = 0;
     m_MessageHistory.clear();
@@ -601,19 +602,9 @@ void CChatBox::RewrapMessages() {
         if (type == ChatType::kWhisper || type == ChatType::kParty || type == ChatType::kGuild ||
             type == ChatType::kSystem || type == ChatType::kPartyNotice)
             m_FadingList.AddString(first.fullText, first.colour.data());
-        std::vector<std::string> lines = WrapText(first.fullText);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            ChatMessageLine record = first;
-            record.firstLine = i == 0;
-            record.text = lines[i];
-            record.nameClick = false;
-            if (i > 0) record.fullText.clear();
-            m_Messages.push_back(std::move(record));
-        }
-        while (m_Messages.size() > kMaxMessages) m_Messages.pop_front();
+        const Rgba colour = type == ChatType::kNormal ? Rgba::kWhite : first.colour;
+        PushLines(type, first.fullText, WrapText(first.fullText), colour, false, first.speaker, first.stamp);
     }
-    int32_t count = static_cast<int32_t>(m_Messages.size());
-    m_nViewPos = count == 0 ? 0 : std::clamp(count - fromBottom, std::min(m_nVisibleLines, count), count);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
@@ -250,7 +251,7 @@ TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndARewrapStartsTheHistoriesAndName
     m_box.AddMessageHistory("typed");
     m_box.AddWhisperNameHistory("Bram");
     ASSERT_TRUE(Lines().front().nameClick);
-    m_host.hour = 23;  // a rewrap must not restamp
+    m_host.hour = 23;  // each line keeps the stamp of the moment it was added
     size_t before = m_box.Messages().size();
     struct Case {
         int32_t mouseX, mouseY, lines, extra;
@@ -275,7 +276,8 @@ TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndARewrapStartsTheHistoriesAndName
     EXPECT_LT(lines.size(), before + 1);
     for (const ChatMessageLine& line : lines) {
         EXPECT_EQ(line.stamp, "[09:05]");
-        EXPECT_EQ(line.colour, line.type == ChatType::kWhisper ? Rgba::kGreen : blue);
+        // A normal line is white again, whatever colour it was added in.
+        EXPECT_EQ(line.colour, line.type == ChatType::kWhisper ? Rgba::kGreen : Rgba::kWhite);
         EXPECT_FALSE(line.nameClick) << "a rebuilt line keeps no name to whisper to";
         EXPECT_EQ(line.speaker, line.type == ChatType::kWhisper ? "" : "Bram");
     }
@@ -289,6 +291,22 @@ TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndARewrapStartsTheHistoriesAndName
     const std::string recipient = m_box.TypedRecipient();
     m_box.OnRButtonUp(m_box.Left() + 12, m_box.Bottom() - 32 - m_box.LineHeight() + 2);
     EXPECT_EQ(m_box.TypedRecipient(), recipient);
+}
+
+// A change of width rebuilds the list and ends the view on the newest line, however far up the player had
+// scrolled; a change of height alone leaves the view where it was.
+TEST_F(ChatBoxTest, ARewrapEndsTheViewOnTheNewestLine) {
+    for (int n = 0; n < 12; ++n) m_box.AddChatMessage(ChatType::kNormal, "line " + std::to_string(n), {}, "");
+    for (int n = 0; n < 3; ++n) m_box.ScrollUp();
+    ASSERT_EQ(m_box.ViewPosition(), 9);
+    m_box.ResizeTo(10, m_box.Bottom() - 20 - 16 * 9);
+    ASSERT_EQ(m_box.VisibleLines(), 9);
+    ASSERT_EQ(m_box.ExtraWidth(), 0);
+    EXPECT_EQ(m_box.ViewPosition(), 9);
+    m_box.ResizeTo(348 + 39, m_box.Bottom() - 1);
+    ASSERT_EQ(m_box.ExtraWidth(), 20);
+    ASSERT_EQ(m_box.Messages().size(), 12u);
+    EXPECT_EQ(m_box.ViewPosition(), 12);
 }
 
 TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
