@@ -11,6 +11,7 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
@@ -57,6 +58,7 @@ bool CSkillUpgrade::SetActiveStore(int16_t npcNumber) {
         return false;
     }
     m_nGroup = npcNumber;
+    m_Portrait.SetTexID(NpcPictureOf(*npc));
     m_NpcName.SetText(npc->m_strName);
     m_pRecipe = nullptr;
     return true;

@@ -57,7 +57,8 @@ protected:
         auto npc = std::make_unique<CNpcTemplate>();
         npc->m_nNpcID = kSage;
         npc->m_strName = "Sage";
-        npc->m_bServices[10] = true;  // skill harmony
+        npc->m_strText3 = "npc_sage.shd";  // the picture the record names
+        npc->m_bServices[10] = true;       // skill harmony
         ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
         fixtures::UpgradeRecipeSpec recipe{kRecipe, 0, kFlameHarmony, 500, {300, kJewel}, {1}};
         const auto bytes = fixtures::WriteUpgradeTemplate({{kSage, {{kFlame, {kRecipe}}}}}, {recipe});
@@ -100,6 +101,7 @@ TEST_F(SkillUpgradeAppTest, TheNpcOpensTheApplicationsHarmonyWindowWhichSendsThe
     npc.RunService(0);
     ASSERT_TRUE(harmony->IsShow());
     EXPECT_EQ(harmony->GroupNumber(), kSage);
+    EXPECT_EQ(harmony->Portrait().m_strTexName, "npc_sage.shd");
     EXPECT_TRUE(Main().IsShown(WINDOW_INVENTORY));
     EXPECT_TRUE(Main().IsShown(WINDOW_SKILLINVENTORY));
 

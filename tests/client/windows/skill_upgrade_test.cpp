@@ -13,6 +13,7 @@
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/load_progress.h"
+#include "client/world/npc_prop.h"
 #include "client/world/skill_entity.h"
 #include "client/world/skill_prop.h"
 #include "client/world/template_reader.h"
@@ -496,6 +497,36 @@ TEST_F(SkillUpgradeTest, ARingTheServerTakesWhileTheRequestWaitsIsNotReadAgain) 
     EXPECT_FALSE(Owns(kRingUUID));
     EXPECT_EQ(harmony.Ring().GetItemCount(), 0);
     EXPECT_EQ(Client().FindSkillEntity(kFlameUUID)->GetSkill()->GetSkillID(), kFlameHarmony);
+}
+
+// The NPC service window opens the harmony window with the picture the NPC's record names, and with the
+// default picture for a record that names none, not the one shown before.
+TEST_F(SkillUpgradeTest, ThePortraitIsThePictureTheNpcsRecordNames) {
+    ASSERT_TRUE(harmony.Close(false));
+    constexpr int16_t kHermit = 1071;
+    constexpr int16_t kMonk = 1072;
+    PlaceServedNpc(kHermit, "Hermit", 6);
+    PlaceServedNpc(kMonk, "Monk", 7);
+    CNpcTemplate* hermit = GetGameData().m_NPCProp.GetNpcTemplate(kHermit);
+    hermit->m_strText3 = "npc_hermit.shd";
+    hermit->m_bServices[10] = true;
+    GetGameData().m_NPCProp.GetNpcTemplate(kMonk)->m_bServices[10] = true;
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    struct Case {
+        int16_t npcID;
+        const char* picture;
+    };
+    const Case cases[] = {{kHermit, "npc_hermit.shd"}, {kMonk, "npc1000.shd"}};
+    for (const Case& c : cases) {
+        npc.Open(c.npcID);
+        ASSERT_TRUE(npc.IsShow()) << c.npcID;
+        npc.RunService(0);
+        ASSERT_TRUE(harmony.IsShow()) << c.npcID;
+        EXPECT_EQ(harmony.GroupNumber(), c.npcID);
+        EXPECT_EQ(harmony.Portrait().m_strTexName, c.picture) << c.npcID;
+        ASSERT_TRUE(harmony.Close(false));
+    }
 }
 
 // An NPC offering the service without recipes of its own opens the window for itself; the skill placed is
