@@ -505,7 +505,8 @@ void CItemBox::BindOwner(CItemCell& anchor, TItem* item, TSkill* skill, int32_t 
 bool CItemBox::PushItem(int16_t index, int32_t id, TItem* item, TSkill* skill, int32_t owner,
                         uint8_t locked) {
     CItemCell* cell = At(index);
-    if (!cell || cell->m_bOccupied) return false;
+    // A cell's sign tells its anchor from the cells it covers: no id at or below 0 can be placed.
+    if (!cell || cell->m_bOccupied || id <= 0) return false;
     // The template is asked first so that a refused placement changes nothing, the entities included.
     const bool asItem = item || (!skill && GUIItem::IsItemID(id));
     const bool asSkill = !asItem && (skill || GUIItem::IsSkillID(id));

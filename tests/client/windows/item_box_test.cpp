@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ TEST_F(GridTest, RefusedPlacementsChangeNothing) {
         {61, kRing, "past the extra cell"},
         {5000, kRing, "far outside"},
         {3, 110099, "no template"},
+        {3, 0, "no id"},
+        {3, -kRing, "a covered cell's id"},
+        {3, std::numeric_limits<int32_t>::min(), "the smallest id"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(box.PushItem(static_cast<int16_t>(c.index), c.id, nullptr, nullptr)) << c.why;
