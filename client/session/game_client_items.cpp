@@ -11,6 +11,7 @@
 #include "client/session/priv_messages.h"
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
+#include "client/session/worn_looks.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_template.h"
 #include "client/world/game_data.h"
@@ -29,10 +30,8 @@ namespace {
 constexpr Rgba kRefineColour{102, 255, 153, 255};
 constexpr int16_t kLastWornIndex = 10;
 constexpr int kWeaponElement = 11;
-constexpr int16_t kLastWeaponCell = 14;
 constexpr int16_t kFirstJewelCell = 15;
 constexpr int16_t kLastJewelCell = 20;
-constexpr int16_t kLastEquipCell = 22;
 
 /// The name of an item template, empty without one.
 std::string ItemName(int32_t itemID) {
@@ -43,28 +42,6 @@ std::string ItemName(int32_t itemID) {
 /// The equipment cells whose items' ring bonuses the inventory sums.
 bool IsRingBonusCell(int16_t index) {
     return index == 3 || index == 5 || index == 9 || index == 21 || index == 22;
-}
-
-/// What a worn item the server takes leaves of the own avatar: the look of its place goes back to the
-/// avatar template's, the weapon in hand's too, and the costume is laid over the new looks. True when the
-/// item was in an equipment cell, whose bonuses then change.
-bool UndressLostItem(CAvatarEntity& me, const TItem& item) {
-    const int16_t index = item.GetItemIndex();
-    if (index < 1 || index > kLastEquipCell) return false;
-    TAvatar* record = me.GetTAvatar();
-    const TPrivData* own = me.GetTPrivData();
-    int element = 0;
-    if (index <= kLastWornIndex)
-        element = index;
-    else if (index <= kLastWeaponCell && own && index == own->GetUseWeaponIndex())
-        element = kWeaponElement;
-    if (record && element != 0 && record->GetAppearanceElement(element) == item.GetItemID()) {
-        const CAvtTemplate* look = GetGameData().GetAvatarTemplate(record->GetAvatarTemplateID());
-        const auto n = static_cast<size_t>(element);
-        record->SetAppearanceElement(element, look && n <= look->m_Looks.size() ? look->m_Looks[n - 1] : 0);
-        me.UpdateCostume();
-    }
-    return true;
 }
 
 }  // namespace
@@ -168,7 +145,7 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
         const TItem& item = *entity->GetItem();
         host.AddInfoLine(0, privmsg::Text(792, ItemName(item.GetItemID())), Rgba::kSage);
         // The avatar stops wearing it now, not when something else next changes its looks.
-        if (m_pMyAvatarEntity && UndressLostItem(*m_pMyAvatarEntity, item)) {
+        if (m_pMyAvatarEntity && TakeOffWornLook(*m_pMyAvatarEntity, item.GetItemIndex(), item.GetItemID())) {
             const int16_t index = item.GetItemIndex();
             worn = true;
             jewel = jewel || (index >= kFirstJewelCell && index <= kLastJewelCell);

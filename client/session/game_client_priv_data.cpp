@@ -15,6 +15,7 @@
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
 #include "client/session/wire_rules.h"
+#include "client/session/worn_looks.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/avatar_template.h"
@@ -215,6 +216,9 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
                     if (look && element <= look->m_Looks.size())
                         record->SetAppearanceElement(index, look->m_Looks[element - 1]);
                     m_pMyAvatarEntity->UpdateCostume();
+                } else {
+                    // Any other worn piece, the weapon in hand too, stops being drawn with its cell.
+                    TakeOffWornLook(*m_pMyAvatarEntity, static_cast<int16_t>(index), item->GetItemID());
                 }
                 m_pMyAvatarEntity->UpdateItemOptionParam();
                 host.AddInfoLine(0, privmsg::Text(896, name), Rgba::kRose);

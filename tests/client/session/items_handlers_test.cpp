@@ -266,6 +266,31 @@ TEST_F(ItemsTest, ALostWornItemLeavesTheAvatarsLooksAtOnce) {
     EXPECT_EQ(Own().GetJewelryFactors()[0], 1.0f) << "the collection lacks the jewel";
 }
 
+// An expired piece is worn no longer: the avatar stops drawing it at once, as it stops drawing a lost one.
+TEST_F(ItemsTest, AnExpiredWornPieceLeavesTheAvatarsLooksAtOnce) {
+    constexpr int32_t kHood = 40011, kBlade = 110011;
+    AddItemTemplate(kHood, "Festival Hood", 0, 100);
+    AddItemTemplate(kBlade, "Festival Blade", 0, 100);
+    Own().SetUseWeaponIndex(11);
+    Apply({Msg(13011, std::vector<TItem>{MakeItem(51, kHood, 1), MakeItem(52, kBlade, 11)}, uint8_t{0})});
+    me->UpdateCostume();
+    ASSERT_EQ(me->GetDrawElement(0), kHood);
+    ASSERT_EQ(me->GetDrawElement(10), kBlade);
+    const struct {
+        const char* what;
+        int16_t tempUUID;
+        int element;
+        int32_t look;  // the template's look, or the empty hand
+    } cases[] = {{"the hood", 51, 1, 101}, {"the blade in hand", 52, 11, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Apply({Msg(13010, c.tempUUID, int32_t{0})});
+        EXPECT_EQ(Held(c.tempUUID), nullptr);
+        EXPECT_EQ(OwnRecord().GetAppearanceElement(c.element), c.look);
+        EXPECT_EQ(me->GetDrawElement(c.element - 1), c.look);
+    }
+}
+
 TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots) {
     AddItemTemplate(60003, "Ring of Dawn", 0, 100);
     AddItemTemplate(60004, "Festival Robe", 0, 100);
