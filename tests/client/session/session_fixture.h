@@ -34,6 +34,7 @@
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/patience.h"
 #include "tests/support/recording_engine_host.h"
+#include "tests/support/sent_arrived.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
@@ -257,6 +258,14 @@ protected:
         std::vector<std::unique_ptr<CNestedReply>> m_ids;
     };
 
+    /// Everything the client sent so far has reached the server (testsupport::AllSentArrived): what a fault
+    /// kept back is missing at once, not after the patience.
+    bool AllSentArrived() { return testsupport::AllSentArrived(Client(), server); }
+    /// The server holds at least `count` requests of the type, checked once everything sent so far has
+    /// arrived.
+    bool Received(uint16_t type, size_t count) {
+        return testsupport::ReceivedOnceAllArrived(Client(), server, type) >= count;
+    }
     /// Dispatches on this thread, as the main loop's frame does, until done holds.
     bool PumpUntil(const std::function<bool()>& done) {
         return testsupport::WaitUntil([&] {

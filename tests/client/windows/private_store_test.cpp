@@ -7,6 +7,7 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/windows/items/input_dien_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/other_private_store.h"
@@ -559,6 +560,38 @@ TEST_F(PrivateStoreTest, ThePriceBoxHangsBelowTheStandOrAboveItAndOffersTheLastP
     const GUIPoint above = Centre(store.PriceBox().SecondButton());
     store.OnLButtonUp(above.x, above.y);
     main.Item().ResetItem();
+    gui.input = nullptr;
+}
+
+// The box hangs below the stand while its last row fits on the screen, above the stand once it would pass
+// the screen's last row by one.
+TEST_F(PrivateStoreTest, ThePriceBoxHangsBelowTheStandUpToAnExactFit) {
+    CConsoleInput line;
+    gui.input = &line;
+    // Screens shorter than 768 rows are not scaled.
+    const int32_t below = store.Origin().y + store.Size().y;
+    const int32_t fit = below + CInputDienBox::kHeight;
+    struct Case {
+        int32_t screenHeight;
+        int32_t boxY;
+    };
+    LiftFromBag(50, kRing2, 1010);
+    const GUIPoint p = StandPoint(7);
+    // Above, the box keeps to the screen's first row.
+    const int32_t above = std::max(1, store.Origin().y - CInputDienBox::kHeight);
+    for (const Case& c : {Case{fit + 1, below}, Case{fit, below}, Case{fit - 1, above}}) {
+        SCOPED_TRACE(c.screenHeight);
+        gui.SetScreen(1360, c.screenHeight);
+        store.OnLButtonUp(p.x, p.y);
+        ASSERT_TRUE(store.PriceBox().IsShow());
+        EXPECT_EQ(store.PriceBox().Origin().y, c.boxY);
+        const GUIPoint cancel = Centre(store.PriceBox().SecondButton());
+        store.OnLButtonUp(cancel.x, cancel.y);
+        ASSERT_FALSE(store.PriceBox().IsShow());
+        ASSERT_TRUE(main.Item().IsHolding());
+    }
+    main.Item().ResetItem();
+    gui.SetScreen(1360, 768);
     gui.input = nullptr;
 }
 

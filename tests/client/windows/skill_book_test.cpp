@@ -369,6 +369,30 @@ TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
     EXPECT_EQ(Count(kChooseSkill), 0u);
 }
 
+// The own level is 20: a skill that asks for exactly that level is chosen, one level more is refused.
+TEST_F(SkillBookTest, TheBarChoosesASkillFromExactlyItsRequiredLevelOn) {
+    struct Case {
+        int16_t required;
+        bool chosen;
+    };
+    Learn(1, kSlash, 100);
+    book.ResetItemList();
+    ASSERT_EQ(bar.EntryCount(), 1);
+    size_t chosen = 0;
+    for (const Case& c : {Case{19, true}, Case{20, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.required);
+        Template(kSlash).m_nReqLevel = c.required;
+        avatarHost.info.clear();
+        avatarHost.sounds.clear();
+        bar.SelectSkill(0);
+        chosen += c.chosen;
+        ASSERT_TRUE(AllSentArrived());
+        EXPECT_EQ(Count(kChooseSkill), chosen);
+        EXPECT_EQ(avatarHost.info.empty(), c.chosen);
+        EXPECT_EQ(avatarHost.sounds.empty(), c.chosen);
+    }
+}
+
 TEST_F(SkillBookTest, TabTwiceWithinTenFramesLeavesTheBarOpen) {
     PressKey(VK_TAB);
     main.Keyboard().Process();

@@ -683,25 +683,33 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
     AddNpcTemplate(40);
     AddNpcTemplate(0);
     AddNpcTemplate(42, 0);
+    // The own avatar stands at (150, -150).
     auto near = Npc(1200, 350, -150, 40);
     auto far = Npc(1201, 950, -150, 40);
     auto unnamed = Npc(1202, 150, -350, 0);
     auto unknown = Npc(1203, 350, -350, 41);
     auto silent = Npc(1204, 550, -150, 42);
-    m_Host.npcs = {near.get(), far.get(), unnamed.get(), unknown.get(), silent.get()};
+    auto reach = Npc(1205, 150, -650, 40);
+    auto slant = Npc(1206, 450, -550, 40);
+    auto beyond = Npc(1207, 651, -150, 40);
+    m_Host.npcs = {near.get(),   far.get(),   unnamed.get(), unknown.get(),
+                   silent.get(), reach.get(), slant.get(),   beyond.get()};
     struct Row {
         const char* what;
         float x, z;
         int32_t ownConcept;
-        bool opens;
+        uint32_t opens;  // the NPC whose window opens; 0: none
     };
     const Row rows[] = {
-        {"an NPC 200 away", 350, -150, 1000, true},
-        {"an NPC 800 away", 950, -150, 1000, false},
-        {"an NPC whose template has no NPC id", 150, -350, 1000, false},
-        {"an NPC without a template", 350, -350, 1000, false},
-        {"an NPC 400 away whose template's talk flag is 0", 550, -150, 1000, false},
-        {"any NPC while the avatar sits", 350, -150, 12000, false},
+        {"an NPC 200 away", 350, -150, 1000, 1200},
+        {"an NPC 800 away", 950, -150, 1000, 0},
+        {"an NPC exactly 500 away", 150, -650, 1000, 1205},
+        {"an NPC exactly 500 away on a slant (300 across, 400 along)", 450, -550, 1000, 1206},
+        {"an NPC 501 away", 651, -150, 1000, 0},
+        {"an NPC whose template has no NPC id", 150, -350, 1000, 0},
+        {"an NPC without a template", 350, -350, 1000, 0},
+        {"an NPC 400 away whose template's talk flag is 0", 550, -150, 1000, 0},
+        {"any NPC while the avatar sits", 350, -150, 12000, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -712,11 +720,11 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
         EXPECT_EQ(m_Host.opened, r.opens ? std::vector<std::string>{"npc 40"} : std::vector<std::string>{});
         if (r.opens) {
             EXPECT_EQ(m_Picking.m_nClickKind, CPicking::kKindNpc);
-            EXPECT_EQ(m_Picking.m_nTargetNpcID, 1200);
+            EXPECT_EQ(m_Picking.m_nTargetNpcID, static_cast<int32_t>(r.opens));
             EXPECT_EQ(m_Me->GetNpcID(), -1);
             // The NPC's tile is the path goal.
-            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[0], 350.0f);
-            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[2], -150.0f);
+            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[0], r.x);
+            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[2], r.z);
         }
     }
     // The silent NPC was the one clicked: only its talk flag kept its window shut.
