@@ -560,6 +560,91 @@ TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
     }
 }
 
+// The sign shows and the flag may change from level 20 on, not a level before.
+TEST_F(DuelTest, ThePvpFlagIsChangeableFromExactlyLevelTwenty) {
+    pvp.SetPPK(1);
+    struct Case {
+        int16_t level;
+        int32_t changeable;
+        CPlayerKill::Look look;
+    };
+    for (const Case& c : {Case{19, 1, CPlayerKill::Look::Nothing}, Case{20, 0, CPlayerKill::Look::On},
+                          Case{21, 0, CPlayerKill::Look::On}}) {
+        SCOPED_TRACE(c.level);
+        Own().SetLevel(c.level);
+        EXPECT_EQ(pvp.CanChangePPK(), c.changeable);
+        EXPECT_EQ(pvp.Advance(0.1f), c.look);
+    }
+    pvp.SetPPK(0);
+}
+
+// The hourglass stands left of the minimap, 55 pixels from it, 3 from the top, at its own size on every
+// screen; a change of screen puts it back there after a drag.
+TEST_F(DuelTest, TheHourglassStandsLeftOfTheMinimapUnscaledOnEveryScreen) {
+    struct Case {
+        int32_t width, height, x;
+    };
+    for (const Case& c : {Case{1360, 768, 1133}, Case{1024, 768, 797}, Case{1920, 1080, 1693}}) {
+        SCOPED_TRACE(c.width);
+        gui.SetScreen(c.width, c.height);
+        timer.UpdateLayout(true);
+        EXPECT_EQ(timer.X(), c.x);
+        EXPECT_EQ(timer.Y(), 3);
+        timer.Show();
+        EXPECT_TRUE(timer.HitTest(c.x, 3));
+        EXPECT_TRUE(timer.HitTest(c.x + 35, 3 + 87));
+        EXPECT_FALSE(timer.HitTest(c.x + 36, 3)) << "36 pixels wide at any scale";
+        EXPECT_FALSE(timer.HitTest(c.x, 3 + 88)) << "88 pixels high at any scale";
+        EXPECT_FALSE(timer.HitTest(c.x - 1, 3));
+        timer.CloseTimer();
+    }
+    gui.SetScreen(1360, 768);
+    timer.UpdateLayout(true);
+}
+
+// The duel's news in the chat box: each line of its own type, text and colour. The opponent's level is
+// party news (type 8, no colour of its own); the rest are system lines in their colours.
+TEST_F(DuelTest, EachDuelNewsIsAChatLineOfItsOwnTypeAndColour) {
+    using Line = sessiontest::RecordingHost::Line;
+    struct Case {
+        const char* news;
+        std::function<void(CPkInterface&)> arrive;
+        Line line;
+    };
+    const Case cases[] = {
+        {"the opponent reaches a level",
+         [](CPkInterface& d) { d.OnMemberLevel(kRival, 31); },
+         {8, "Brin has reached level 31.", std::nullopt}},
+        {"the duel begins",
+         [](CPkInterface& d) {
+             std::vector<CPKMemberData> fighters;
+             d.OnDuelStart(fighters);
+         },
+         {7, "The duel has begun!", Rgba{51, 204, 102, 255}}},
+        {"a win",
+         [](CPkInterface& d) { d.OnResult(0); },
+         {7, "You defeat Brin in an honorable duel.", Rgba{255, 255, 153, 255}}},
+        {"a loss",
+         [](CPkInterface& d) { d.OnResult(1); },
+         {7, "You have been defeated by Brin in an honorable duel.", Rgba{255, 102, 153, 255}}},
+        {"a tie",
+         [](CPkInterface& d) { d.OnResult(2); },
+         {7, "Your duel with Brin ends in a tie.", Rgba{255, 204, 102, 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.news);
+        Challenge();
+        host.chat.clear();
+        c.arrive(duel);
+        ASSERT_EQ(host.chat.size(), 1u);
+        EXPECT_EQ(host.chat[0].type, c.line.type);
+        EXPECT_EQ(host.chat[0].text, c.line.text);
+        EXPECT_EQ(host.chat[0].colour, c.line.colour);
+        timer.CloseTimer();
+        QuietReset();
+    }
+}
+
 TEST_F(DuelTest, EnteringTheWorldStartsWithTheFlagOffAndNoOffSequence) {
     pvp.ChangePPK(true);
     pvp.Advance(0.1f);

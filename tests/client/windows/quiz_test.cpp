@@ -138,6 +138,41 @@ TEST_F(QuizTest, AWrongAnswerRepliesAndItsOKEndsTheTalk) {
     EXPECT_TRUE(QuizRequests().empty());
 }
 
+// A right answer's reply leaves the talk open after its OK, unless an action of code 10 ran while the
+// reply was open: then its OK ends the talk. With no reply open, code 10 ends the talk at once.
+TEST_F(QuizTest, ACodeTenActionEndsTheTalkThroughAnOpenReplyOrAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<Item> actions;
+        std::vector<Item> replies;
+        bool replyShown;
+        bool talkingAfterOK;
+    };
+    const Case cases[] = {
+        {"a reply and no code 10", {{13, "7"}}, {{5, "Right!"}}, true, true},
+        {"a reply, then code 10", {{13, "7"}, {10, ""}}, {{5, "Right!"}}, true, false},
+        {"code 10 without a reply", {{10, ""}}, {}, false, false},
+    };
+    int16_t set = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddSet(set, "Village quiz", {{1, "Which?", {{11, "No"}, {11, "Yes"}}, c.actions, c.replies}});
+        Talk(set++);
+        quiz.OnAnswer(1);
+        EXPECT_EQ(quiz.m_MsgBox.IsShow(), c.replyShown);
+        if (c.replyShown) {
+            EXPECT_EQ(quiz.m_MsgBox.GetBoxID() == CQuiz::kClosingQuestion, !c.talkingAfterOK);
+            EXPECT_TRUE(quiz.IsShow()) << "the talk waits for the reply's OK";
+            PressOK();
+            EXPECT_FALSE(quiz.m_MsgBox.IsShow());
+            EXPECT_EQ(quiz.IsShow(), c.talkingAfterOK);
+        } else {
+            EXPECT_FALSE(quiz.IsShow());
+        }
+        quiz.Close(false);
+    }
+}
+
 TEST_F(QuizTest, AnswersWithoutTheirReplyEndTheTalk) {
     for (const int16_t code : {int16_t{2}, int16_t{11}}) {
         AddSet(100 + code, "Bare", {{5, "Silent?", {{code, "Yes"}}, {}, {}}});

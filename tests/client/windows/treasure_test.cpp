@@ -284,6 +284,50 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
     }
 }
 
+// One TempUUID in two cells of the offer (the same record placed twice, or two records the server named
+// alike): the server hears of the item once, and the trade takes it once.
+TEST_F(TreasureTest, TheSameTempUUIDInTwoCellsIsSentOnce) {
+    struct Case {
+        const char* name;
+        int32_t page, cell;
+        bool sameRecord;
+    };
+    const Case cases[] = {
+        {"the same record on the next page", 1, 0, true},
+        {"another record of the same TempUUID beside the materials", 0, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptPrize(9, 1010, 0);
+        OfferAll();
+        TItem* jewel = Client().FindItemEntity(kJewelA)->GetItem();
+        TItem twin = *jewel;
+        ASSERT_TRUE(treasure.Offer(c.page).PushItem(
+            static_cast<int16_t>(c.cell), kJewel, c.sameRecord ? jewel : &twin, nullptr, CTreasure::kBoxID));
+        treasure.RequestExchange();
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto request = std::find_if(received.rbegin(), received.rend(),
+                                          [](const testserver::ClientMessage& m) { return m.type == 2024; });
+        ASSERT_NE(request, received.rend());
+        CSRequest<2024> sent;
+        ASSERT_TRUE(testserver::ReadClientRequest(*request, sent));
+        EXPECT_EQ(sent.materials, (std::vector<int16_t>{kJewelA, kJewelB, kRingUUID}));
+        EXPECT_EQ(Client().FindItemEntity(kJewelA), nullptr) << "taken by the trade";
+        EXPECT_NE(Client().FindItemEntity(9), nullptr) << "the prize";
+        for (int32_t page = 0; page < 3; ++page) EXPECT_EQ(treasure.Offer(page).GetItemCount(), 0) << page;
+        // Everything back as it was for the next case.
+        treasure.Close(false);
+        Client().ClearItemEntities();
+        Own().SetGold(1000);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        treasure.Show();
+        Mark();
+    }
+}
+
 TEST_F(TreasureTest, AMaterialTheServerTakesWhileTheTradeWaitsIsLeftOutOfTheRemoval) {
     ScriptPrize(9, -1, 0);
     // The trade dispatches what arrives while it waits: the server takes a jewel before it answers.
