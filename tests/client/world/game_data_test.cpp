@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -190,6 +191,68 @@ TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswere
         EXPECT_EQ(std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()),
                   (std::vector<int32_t>{1001, 1002}));
     }
+}
+
+// Where two records of the data files name one template, the load of the world keeps the one the game
+// must keep: the first of two monster templates whose ids share their low 16 bits, the first of two state
+// records of one id, a state record under the lowest monster id that names it whatever the file's order, and
+// NpcItemData.NIF's NPC over NpcItemData.NNF's of the same id or name, whatever their order on the disk.
+TEST_F(GameDataTest, WhereTwoRecordsNameOneTemplateTheLoadOfTheWorldKeepsTheRightOne) {
+    worldtest::DataFolder folder;
+    std::vector<fixtures::MonsterTemplateSpec> monsters(4);
+    monsters[0].templateID = 0x00010FA0, monsters[0].name = "first wolf", monsters[0].monStateID = 7;
+    monsters[1].templateID = 0x00020FA0, monsters[1].name = "later wolf", monsters[1].monStateID = 9;
+    monsters[2].templateID = 5002, monsters[2].name = "higher", monsters[2].monStateID = 8;
+    monsters[3].templateID = 5001, monsters[3].name = "lower", monsters[3].monStateID = 8;
+    folder.Write("MonsterTemplateDB.MTT", fixtures::WriteMonsterTemplates(monsters));
+    folder.Write("MonStateTemplate.MTF",
+                 fixtures::WriteMonStates({{7, "MON_ID 101"}, {7, "MON_ID 102"}, {8, "MON_ID 103"}}));
+    // NNF is written first: the order of the files on the disk decides nothing.
+    folder.Write("NpcItemData.NNF",
+                 fixtures::WriteNpcItemData({{12, "from NNF", "Other", "", "", "", 0, {}},
+                                             {14, "NNF's Mora", "MORA", "", "", "", 0, {}}}));
+    folder.Write("NpcItemData.NIF",
+                 fixtures::WriteNpcItemData({{12, "from NIF", "Hesk", "", "", "", 0, {}},
+                                             {13, "NIF's Mora", "Mora", "", "", "", 0, {}}}));
+    // The template files of the world's load, read in its order by its own readers.
+    m_loader.real = true;
+    for (auto steps : {CGameData::EtcDataSteps(), CGameData::WorldDataSteps()})
+        for (const CLoadStep& step : steps)
+            if (step.m_eOp == LoadOp::kFile) m_loader.Run(step);
+
+    const auto monster = [&](int16_t key) {
+        const CMonsterTemplate* t = m_data.GetMonsterTemplate(key);
+        return t ? t->m_strName : std::string("(none)");
+    };
+    const auto states = [&](int key) {
+        const CMonStateTemplate* t = m_data.GetMonStateTemplate(key);
+        return t ? std::to_string(t->m_MonsterIDs.empty() ? -1 : t->m_MonsterIDs[0]) : std::string("(none)");
+    };
+    const auto npc = [&](const CNpcTemplate* t) {
+        return t ? std::string(t->m_strText1) : std::string("(none)");
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> kept;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"the monster template of key 0x0FA0", [&] { return monster(0x0FA0); }, "first wolf"},
+        {"the state record of the kept wolf", [&] { return states(0x00010FA0); }, "101"},
+        {"a state record of the refused wolf", [&] { return states(0x00020FA0); }, "(none)"},
+        {"the state record of two monsters, under the lower id", [&] { return states(5001); }, "103"},
+        {"the state record of two monsters, under the higher id", [&] { return states(5002); }, "(none)"},
+        {"NPC 12 by its id", [&] { return npc(m_data.m_NPCProp.GetNpcTemplate(int16_t{12})); }, "from NIF"},
+        {"NPC 12 by NIF's name", [&] { return npc(m_data.m_NPCProp.GetNpcTemplate(std::string("Hesk"))); },
+         "from NIF"},
+        {"NNF's NPC 12 by the name only it has",
+         [&] { return npc(m_data.m_NPCProp.GetNpcTemplate(std::string("Other"))); }, "from NNF"},
+        {"the name Mora", [&] { return npc(m_data.m_NPCProp.GetNpcTemplate(std::string("mora"))); },
+         "NIF's Mora"},
+        {"NNF's NPC 14, whose name NIF took",
+         [&] { return npc(m_data.m_NPCProp.GetNpcTemplate(int16_t{14})); }, "NNF's Mora"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.kept(), c.want) << c.what;
 }
 
 TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
