@@ -477,6 +477,35 @@ TEST_F(PatchTest, MoveInstructionsRenameInsideTheFolderAndDeleteTheFile) {
     EXPECT_NE(LogText().find("Refused keep.txt ../escaped.txt"), std::string::npos);
 }
 
+// A line whose first character is "#" is a comment also where its words would make an order of files
+// that are there: nothing of it moves or is replaced, and the order after it is carried out.
+TEST_F(PatchTest, ACommentLineMovesNothingEvenWhereItsWordsNameFiles) {
+    struct Case {
+        const char* name;
+        const char* comment;
+        std::vector<std::string> files;  // each holds its own name
+    };
+    const Case cases[] = {
+        {"a hash and a file", "# keep.txt", {"#", "keep.txt"}},
+        {"a hash glued to a file and a new name", "#keep.txt moved.txt", {"#keep.txt"}},
+        {"a hash glued to a quoted name", "#\"keep.txt\" moved.txt", {"#\"keep.txt\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& f : c.files) temp.Write("install/" + f, f);
+        temp.Write("install/order.txt", "order");
+        const fs::path instructions =
+            temp.Write("install/movefile", std::string(c.comment) + "\r\norder.txt done.txt\r\n");
+        EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log).opened);
+        for (const std::string& f : c.files) EXPECT_EQ(Installed(f), f);
+        EXPECT_FALSE(fs::exists(install / "moved.txt"));
+        EXPECT_EQ(Installed("done.txt"), "order") << "the order after the comment is carried out";
+        EXPECT_FALSE(fs::exists(instructions));
+        fs::remove_all(install);
+        fs::create_directories(install);
+    }
+}
+
 TEST_F(PatchTest, OverlongMoveLineIsSkippedAndLoggedCut) {
     temp.Write("install/a.txt", "A");
     const std::string huge = std::string(16 << 20, 'x') + " y";
