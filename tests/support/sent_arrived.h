@@ -15,6 +15,8 @@ namespace testsupport {
 /// patience; a request that must not go out is found absent for certain, not merely not yet arrived.
 /// (No keep-alive may run beside it: its own heartbeats would answer for this one.)
 inline bool AllSentArrived(CNTBaseClient& client, testserver::TestServer& server) {
+    // A closed connection has sent all it ever will: the server reads its end after everything before it.
+    if (!client.IsConnected()) return server.WaitForClientGone(kPatience);
     const std::size_t beats = server.CountReceived(CNTBaseClient::kHeartBeatType);
     client.CS_HeartBeat();
     return server.WaitForReceived(CNTBaseClient::kHeartBeatType, beats + 1, kPatience);

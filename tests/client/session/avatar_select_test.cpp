@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,11 +74,16 @@ public:
     void EndRefusedEntry() override { refusedEnd = true; }
     bool IsBankBalanceLoaded() override { return bankLoaded; }
     void ClearBank() override { resets.push_back("bank cleared"); }
-    void StoreBank(const CBankBalance&, const std::string& password) override { bankPassword = password; }
+    void StoreBank(const CBankBalance& balance, const std::string& password) override {
+        bankPassword = password;
+        bankItems = balance.m_vecItem.size();
+        ++bankStores;
+    }
     void ResetPerAvatarWindows() override { resets.push_back("per avatar"); }
     void ResetAfterEntry() override { resets.push_back("after entry"); }
-    void SetBankBalanceLoaded(int32_t) override {
+    void SetBankBalanceLoaded(int32_t hidden) override {
         bankLoaded = true;
+        hiddenBankItems = hidden;
         ++bankReplies;
     }
     bool IsForbiddenName(const std::string& name) override { return name.find("curse") != std::string::npos; }
@@ -98,6 +104,9 @@ public:
     std::vector<std::string> resets;
     bool bankLoaded = false;
     int bankReplies = 0;
+    int bankStores = 0;
+    size_t bankItems = 0;
+    int32_t hiddenBankItems = -1;
     std::string bankPassword;
     int32_t light = 0;
 };
@@ -418,6 +427,73 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     EXPECT_EQ(Requests(kBank).size(), 1u);
     EXPECT_EQ(select.resets, (std::vector<std::string>{"per avatar", "after entry"}));
     Client().DeleteClientSession();
+}
+
+// The bank at the first entry after a logon: only a granted answer fills the bank and keeps the password;
+// a refused one and one that never comes leave the bank empty. Either way the bank counts as fetched, so
+// the next entry of the same logon does not ask again, and the hidden items are those the answer named.
+// A request that is never answered closes the connection, so that case comes last.
+TEST_F(AvatarSelectTest, OnlyAGrantedBankAnswerFillsTheBankAndNoneIsAskedAgainBeforeTheNextLogon) {
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> status;  // none: the server never answers
+        bool stored;
+        int32_t hidden;
+    };
+    const Case cases[] = {
+        {"granted", 0u, true, 2},
+        {"refused", 5u, false, 2},
+        {"never answered", std::nullopt, false, 0},
+    };
+    size_t asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new logon: the bank is not fetched yet.
+        select.bankLoaded = false;
+        select.bankStores = 0;
+        select.bankPassword.clear();
+        select.hiddenBankItems = -1;
+        if (c.status) {
+            CSRequest<kBank> answer;
+            answer.balance.m_vecItem.resize(1);
+            answer.balance.m_vecUnplacedItem.resize(2);
+            answer.balance.m_nBankGold = 300;
+            answer.bankPassword = "k7Q2";
+            answer.status = *c.status;
+            ScriptReply(answer);
+        } else {
+            ScriptNoReply(kBank);
+        }
+        CAvatarSelect first(select);
+        first.Process();
+        first.m_nSlot = 2;
+        first.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+        ASSERT_TRUE(AllSentArrived());
+        EXPECT_EQ(Requests(kBank).size(), ++asked);
+        EXPECT_EQ(select.appState, 4) << "the world loads whatever the bank answered";
+        EXPECT_TRUE(select.bankLoaded);
+        EXPECT_EQ(select.bankStores, c.stored ? 1 : 0);
+        EXPECT_EQ(select.bankPassword, c.stored ? "k7Q2" : "");
+        if (c.stored) {
+            EXPECT_EQ(select.bankItems, 1u);
+        }
+        EXPECT_EQ(select.hiddenBankItems, c.hidden);
+        Client().DeleteClientSession();
+        if (!c.status) {
+            EXPECT_FALSE(Client().IsConnected()) << "a request without its answer ends the connection";
+            break;
+        }
+
+        // In again after the same logon: the bank is not asked.
+        CAvatarSelect again(select);
+        again.Process();
+        again.m_nSlot = 1;
+        again.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+        ASSERT_TRUE(AllSentArrived());
+        EXPECT_EQ(Requests(kBank).size(), asked);
+        EXPECT_EQ(select.bankStores, c.stored ? 1 : 0);
+        Client().DeleteClientSession();
+    }
 }
 
 TEST_F(AvatarSelectTest, ARefusedEntryShowsItsTextAndEndsTheProgram) {
