@@ -37,6 +37,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
+#include "tests/support/sent_arrived.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/test_server.h"
 
@@ -156,6 +157,12 @@ protected:
         const bool connected = client.ConnectToServer() && server->WaitForClient(testsupport::kPatience);
         EXPECT_TRUE(connected) << "the game client did not reach the test server";
         return connected ? std::move(server) : nullptr;
+    }
+
+    /// The server holds at least `count` requests of the type, checked once everything the game client sent
+    /// has arrived: a request a fault kept back is missing at once, not after the patience.
+    static bool ReceivedOnceAllSent(testserver::TestServer& server, uint16_t type, size_t count) {
+        return testsupport::ReceivedOnceAllArrived(GetGameClient(), server, type) >= count;
     }
 
     /// An own item entity of the application's game client (one piece at the index); its record.

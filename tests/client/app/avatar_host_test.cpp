@@ -68,9 +68,10 @@ protected:
         clienttest::AppTest::TearDown();
     }
 
-    /// The text of the last request of a type the server received, after waiting for `count` of them.
+    /// The text of the last request of a type the server received, once everything the client sent has
+    /// arrived; "(none)" unless `count` of them came.
     std::string Last(uint16_t type, size_t count) {
-        if (!m_Server->WaitForReceived(type, count, testsupport::kPatience)) return "(none)";
+        if (!ReceivedOnceAllSent(*m_Server, type, count)) return "(none)";
         std::string text;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) text = testserver::DecodeClientRequest(m).text;

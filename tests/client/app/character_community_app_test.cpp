@@ -118,7 +118,7 @@ TEST_F(CharacterCommunityAppTest, TheApplicationsSkillBookSellsWithCtrlAndWaitsW
     keys->SetDown(VK_CONTROL, true);
     book->LButtonUp(cell.x, cell.y);
     keys->SetDown(VK_CONTROL, false);
-    ASSERT_TRUE(server->WaitForReceived(6004, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 6004, 1));
     EXPECT_FALSE(Main().Item().IsHolding());
     EXPECT_TRUE(store->Trade().IsSellRequest());
 
@@ -182,8 +182,8 @@ TEST_F(CharacterCommunityAppTest, ARenamedPlayerKeepsPartyAndGuildChatThroughThe
         chat->StartChatInput("");
         chat->TakeLine(mode == 2 ? "to the party" : "to the guild");
     }
-    EXPECT_TRUE(server->WaitForReceived(2027, 1, testsupport::kPatience)) << "party chat";
-    EXPECT_TRUE(server->WaitForReceived(5209, 1, testsupport::kPatience)) << "guild chat";
+    EXPECT_TRUE(ReceivedOnceAllSent(*server, 2027, 1)) << "party chat";
+    EXPECT_TRUE(ReceivedOnceAllSent(*server, 5209, 1)) << "guild chat";
 }
 
 }  // namespace charactercommunityapp

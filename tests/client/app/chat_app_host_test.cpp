@@ -109,19 +109,19 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
 
     // Typed and finished with Enter: the line goes out as chat and comes back as the own line.
     Type("hello");
-    ASSERT_TRUE(server->WaitForReceived(kChat, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, kChat, 1));
     EXPECT_EQ(LastText(), "Aldric : hello");
 
     // Typed key by key, the line takes 180 of 200 bytes; the chat box shows and sends the first 100.
     for (int i = 0; i < 200; ++i) Send(WM_CHAR, 'a');
     EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), 180);
     Send(WM_CHAR, '\r');
-    ASSERT_TRUE(server->WaitForReceived(kChat, 2, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, kChat, 2));
     EXPECT_EQ(LastText(), "Aldric : " + std::string(CChatBox::kMaxInput, 'a'));
 
     // Shouts the player turned off are sent once to the server and no longer shown.
     Type("/shoutoff");
-    ASSERT_TRUE(server->WaitForReceived(kEnvironment, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, kEnvironment, 1));
     EXPECT_FALSE(box.m_Environment.shoutOn);
     const size_t before = clienttest::ChatMessages(box).size();
     EXPECT_EQ(client.SC_Shout(name, text), GS_FAILURE);
@@ -179,7 +179,7 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     found.position = CNTVector(900.0f, 0.0f, -300.0f);
     testserver::ScriptRequestReply(*server, found);
     Type("/move Bramwell");
-    EXPECT_TRUE(server->WaitForReceived(1013, 1, testsupport::kPatience)) << "no free warp into the world";
+    EXPECT_TRUE(ReceivedOnceAllSent(*server, 1013, 1)) << "no free warp into the world";
     EXPECT_EQ(server->CountReceived(1015), 1u) << "the session out goes first";
     EXPECT_EQ(GetGameData().GetWorldID(), 2);
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);

@@ -75,7 +75,7 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     own.SetHP(10);
     EXPECT_TRUE(keys.UseHPPotion());
     EXPECT_FALSE(keys.UseHPPotion());
-    ASSERT_TRUE(server->WaitForReceived(2014, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 2014, 1));
     EXPECT_FALSE(keys.UseMPPotion()) << "no MP potion carried";
     EXPECT_EQ(server->CountReceived(2014), 1u);
 

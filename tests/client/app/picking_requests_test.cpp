@@ -93,10 +93,11 @@ protected:
         item->SetPos(x, 0.0f, z);
         GetGameClient().GetClientSession()->AddWorldItemEntity(item);
     }
-    /// The texts of the requests of a type the server received, once `count` of them arrived.
+    /// The texts of the requests of a type the server received, once everything the client sent has
+    /// arrived; none unless `count` of them came.
     std::vector<std::string> Received(uint16_t type, size_t count) {
         std::vector<std::string> texts;
-        if (!m_Server->WaitForReceived(type, count, testsupport::kPatience)) return texts;
+        if (!ReceivedOnceAllSent(*m_Server, type, count)) return texts;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
         return texts;

@@ -65,7 +65,7 @@ TEST_F(RepairAppTest, AClickInRepairModeSendsTheRepairAndItsAnswerFreesTheTool) 
     Main().RepairTool().SetRepairMode(true);
     const GUIPoint p = bag->Page(0).GetCellPos(0);
     bag->LButtonUp(p.x + 5, p.y + 5);
-    ASSERT_TRUE(server->WaitForReceived(2022, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 2022, 1));
     EXPECT_TRUE(Main().RepairTool().IsPending());
 
     int16_t uuid = 7;

@@ -80,7 +80,7 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     keys->OnKeyDown(VK_F1);
     keys->NextFrame();
     EXPECT_TRUE(Main().HotKeyActions().ProcessQuickSlotKey());
-    ASSERT_TRUE(server->WaitForReceived(3010, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 3010, 1));
     EXPECT_TRUE(quick->IsWaiting());
 
     // The server's answer through the application's game client: the buff goes to the strip.
@@ -99,7 +99,7 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     // The tool bar's right click on the second cell.
     const GUIPoint p = bar->SmallButton(CMainToolBar::kFirstQuickSlot + 1).GetRectPos();
     EXPECT_TRUE(bar->RButtonUp(p.x + 2, p.y + 2));
-    ASSERT_TRUE(server->WaitForReceived(3010, 2, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 3010, 2));
 }
 
 TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
@@ -116,7 +116,7 @@ TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
     EXPECT_EQ(ki->Value(CKiSystem::kSoul), 4);
     EXPECT_EQ(ki->Value(CKiSystem::kAttack), 2);
     keys.ApplyKi();
-    ASSERT_TRUE(server->WaitForReceived(3002, 1, testsupport::kPatience));
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 3002, 1));
     keys.ApplyKi();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server->CountReceived(3002), 1u) << "an unchanged split is not sent again";

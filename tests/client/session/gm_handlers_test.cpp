@@ -140,7 +140,7 @@ TEST_F(GMTest, ASpawnRequestEmptiesTheListFirstAndOtherSpawnEditsLeaveIt) {
         Client().RequestSpawnEdit(c.line);
         EXPECT_EQ(Client().GetSpawnList().GetEntries().size(), c.left);
         // The line goes to the server as typed, whatever it did to the list.
-        EXPECT_TRUE(server.WaitForReceived(9017, ++sent, testsupport::kPatience));
+        EXPECT_TRUE(Received(9017, ++sent));
         std::string last;
         for (const auto& m : server.GetReceived()) {
             CSRequest<9017> edit;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -222,9 +223,13 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Yes: the request goes out, the cells swap, the look changes, the old helm goes to the carry box.
     EXPECT_EQ(client.PutonItem(40, 4, 4), 1);
-    ASSERT_TRUE(server.WaitForReceived(2004, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2004, 1));
     {
-        CNTPacket p = server.GetReceived().back().ToPacket();
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto equip = std::find_if(received.rbegin(), received.rend(),
+                                        [](const testserver::ClientMessage& m) { return m.type == 2004; });
+        ASSERT_NE(equip, received.rend());
+        CNTPacket p = equip->ToPacket();
         uint16_t type = 0, length = 0;
         int16_t tempUUID = 0, slot = 0;
         p >> type >> length >> tempUUID >> slot;
@@ -243,7 +248,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Off again: the look returns to the tribe's default.
     EXPECT_EQ(client.TakeoffItem(held, 41), 1);
-    ASSERT_TRUE(server.WaitForReceived(2005, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2005, 1));
     EXPECT_EQ(held->GetItemIndex(), 41);
     EXPECT_EQ(Record().GetAppearanceElement(4), 104);
 
@@ -252,7 +257,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
     EXPECT_EQ(client.TakeoffItem(client.FindItemEntity(9)->GetItem(), 42), 1);
     EXPECT_EQ(host.privData[me].GetUseWeaponIndex(), 11);
     // Its request reaches the server before the counts below say nothing more went out.
-    ASSERT_TRUE(server.WaitForReceived(2005, 2, testsupport::kPatience));
+    ASSERT_TRUE(Received(2005, 2));
 
     // No: the server refuses with its error message, which the player is shown.
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(64); }));
@@ -368,7 +373,7 @@ TEST_F(EquipTest, ASkillIsChosenThroughTheServerOnTheSlotOfItsPage) {
 
         EXPECT_EQ(client.ChooseSkill(c.index), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, testsupport::kPatience));
+            ASSERT_TRUE(Received(kChooseSkill, ++sent));
             EXPECT_EQ(LastChoice(server, kChooseSkill), c.sent);
         }
         EXPECT_EQ(Record().GetAppearanceElement(12), c.look);
@@ -433,7 +438,7 @@ TEST_F(EquipTest, AWeaponIsChosenThroughTheServerAndBringsBackItsOwnSkill) {
 
         EXPECT_EQ(client.ChooseWeapon(c.slot), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, testsupport::kPatience));
+            ASSERT_TRUE(Received(kChooseWeapon, ++sent));
             EXPECT_EQ(LastChoice(server, kChooseWeapon), c.sent);
             ++rebuilds;
         }

@@ -187,21 +187,17 @@ protected:
     /// requests keep their order, so once the closer is in, every raise sent before it is too.
     std::vector<std::pair<int16_t, uint16_t>> Raises() {
         Client().CS_IncParameter(99, 99);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<std::pair<int16_t, uint16_t>> out;
-        const auto read = [&] {
-            out.clear();
-            for (const testserver::ClientMessage& m : server.GetReceived()) {
-                if (m.type != kIncParameter) continue;
-                CNTPacket p = m.ToPacket();
-                uint16_t type = 0, size = 0, points = 0;
-                int16_t stat = 0;
-                p >> type >> size >> stat >> points;
-                if (stat == 99) return true;
-                out.emplace_back(stat, points);
-            }
-            return false;
-        };
-        EXPECT_TRUE(testsupport::WaitUntil(read)) << "the closing raise never arrived";
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != kIncParameter) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, size = 0, points = 0;
+            int16_t stat = 0;
+            p >> type >> size >> stat >> points;
+            if (stat == 99) break;
+            out.emplace_back(stat, points);
+        }
         return out;
     }
 

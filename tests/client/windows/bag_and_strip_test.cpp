@@ -80,7 +80,7 @@ TEST_F(BagAndStripTest, TakingEquipmentOffWorksTheBonusesTheWeaponAndTheStripOut
     ASSERT_EQ(Entry(21).item, ring);
 
     TakeOff(21, 0);
-    ASSERT_TRUE(server.WaitForReceived(2005, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2005, 1));
     EXPECT_EQ(LastPair(2005), (std::pair<int16_t, int16_t>{10, 1000}));
     EXPECT_EQ(ring->GetItemIndex(), 1000);
     EXPECT_EQ(Own().GetRingSums(), (Sums{3, 3, 3, 3, 3})) << "only the ring still worn counts";
@@ -92,7 +92,7 @@ TEST_F(BagAndStripTest, TakingEquipmentOffWorksTheBonusesTheWeaponAndTheStripOut
 
     // Cell 11 stands for the weapon kind shown.
     TakeOff(11, 2);
-    ASSERT_TRUE(server.WaitForReceived(2005, 3, testsupport::kPatience));
+    ASSERT_TRUE(Received(2005, 3));
     EXPECT_EQ(LastPair(2005), (std::pair<int16_t, int16_t>{12, 1002}));
     EXPECT_EQ(inventory.GetActiveWeaponKind(), 11) << "the weapon in use came off";
     EXPECT_EQ(inventory.GetShownWeaponKind(), 11);

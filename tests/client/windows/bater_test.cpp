@@ -92,9 +92,10 @@ protected:
         const GUIPoint to = OwnCell(0);
         barter.OnLButtonUp(to.x, to.y);
     }
-    /// The answers (partner, answer) of the requests 4002 since the mark, after waiting for count of them.
+    /// The answers (partner, answer) of the requests 4002 since the mark, once everything the client sent has
+    /// arrived.
     std::vector<std::pair<uint32_t, int16_t>> Answers(size_t count) {
-        server.WaitForReceived(4002, count, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<std::pair<uint32_t, int16_t>> out;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i) {
@@ -106,6 +107,7 @@ protected:
             p >> type >> size >> partner >> answer;
             out.emplace_back(partner, answer);
         }
+        EXPECT_GE(out.size(), count) << "an answer never went out";
         return out;
     }
     size_t Count(uint16_t type) {
@@ -114,17 +116,16 @@ protected:
         for (size_t i = m_nMark; i < all.size(); ++i) n += all[i].type == type;
         return n;
     }
-    /// Waits until the server saw count requests of the last type, then lists the barter requests since the
-    /// mark.
+    /// The barter requests since the mark, once everything the client sent has arrived; count requests of
+    /// the last type since the mark must be among them.
     std::vector<uint16_t> BarterRequests(uint16_t last, size_t count = 1) {
-        const std::vector<testserver::ClientMessage> before = server.GetReceived();
-        size_t already = 0;
-        for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == last;
-        server.WaitForReceived(last, already + count, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<uint16_t> types;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i)
             if (all[i].type >= 4001 && all[i].type <= 4005) types.push_back(all[i].type);
+        EXPECT_GE(static_cast<size_t>(std::count(types.begin(), types.end(), last)), count)
+            << "request " << last << " never went out";
         return types;
     }
     std::vector<int32_t> Errors() {

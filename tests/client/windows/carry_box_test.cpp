@@ -98,9 +98,9 @@ protected:
         return {p.x + 5, p.y + 5};
     }
     /// The moves of a type the server received (relocations 2013, quick-slot moves 3009), as (TempUUID,
-    /// index), after waiting for the expected count.
+    /// index), once everything the client sent has arrived; the expected count at least.
     std::vector<std::pair<int16_t, int16_t>> Moves(uint16_t type, size_t expected) {
-        server.WaitForReceived(type, expected, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<std::pair<int16_t, int16_t>> out;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != type) continue;
@@ -110,15 +110,21 @@ protected:
             p >> t >> size >> uuid >> index;
             out.emplace_back(uuid, index);
         }
+        EXPECT_GE(out.size(), expected) << "a move never went out";
         return out;
     }
     std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) { return Moves(2013, expected); }
-    /// Every request type the server received so far, after a short wait for a last one.
+    /// Every request type the server received so far, once everything the client sent has arrived; a last
+    /// one named must be among them.
     std::vector<uint16_t> Requests(uint16_t last = 0) {
-        if (last) server.WaitForReceived(last, 1, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<uint16_t> types;
         for (const testserver::ClientMessage& m : server.GetReceived())
             if (m.type >= 2000 && m.type < 4000) types.push_back(m.type);
+        if (last) {
+            EXPECT_NE(std::find(types.begin(), types.end(), last), types.end())
+                << "request " << last << " never went out";
+        }
         return types;
     }
 
@@ -532,7 +538,7 @@ TEST_F(CarryBoxTest, WithdrawalsAwayFromAnNpcNeedPremiumAndGiveOutNoPotions) {
             EXPECT_EQ(main.Log().back(), "CWareHouse::PutBackHeldItem");
             continue;
         }
-        ASSERT_TRUE(server.WaitForReceived(3007, ++sent, testsupport::kPatience)) << c.id;
+        ASSERT_TRUE(Received(3007, ++sent)) << c.id;
     }
     // While a withdrawal waits, another does nothing and the item stays on the cursor.
     TItem stored = MakeItem(90, kRing, 103);
@@ -629,7 +635,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);  // the held ring went back
     EXPECT_TRUE(carry.IsUsePending());
     EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"ItemSoundpotion01.wav"});
-    ASSERT_TRUE(server.WaitForReceived(2014, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2014, 1));
     EXPECT_EQ(server.CountReceived(2014), 1u);
 
     // A right click on the potion uses it where it lies; on the ring nothing happens.
@@ -642,7 +648,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_TRUE(carry.IsUsePending());
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
     EXPECT_FALSE(main.Item().IsHolding());
-    EXPECT_TRUE(server.WaitForReceived(2014, 2, testsupport::kPatience));
+    EXPECT_TRUE(Received(2014, 2));
 }
 
 // Every refusal applies at first; each step takes the one that spoke away, so the next one must speak.
@@ -704,7 +710,7 @@ TEST_F(CarryBoxTest, PotionHotKeyRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
         EXPECT_EQ(InfoTexts(), step.lines);
     }
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);
-    ASSERT_TRUE(server.WaitForReceived(2014, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2014, 1));
 }
 
 // The same for a purchase by Ctrl+click or a store pick released on the bag.
@@ -759,7 +765,7 @@ TEST_F(CarryBoxTest, StorePurchaseRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
         EXPECT_EQ(errors, step.errors);
         EXPECT_EQ(main.Item().IsHolding(), !step.leavesTheHand);
     }
-    ASSERT_TRUE(server.WaitForReceived(2008, purchases + 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2008, purchases + 1));
     main.Item().ResetItem();
 }
 
@@ -819,7 +825,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
     }
     main.Families().Install<WindowFamily::PrivateStore>(&ownStand);
     // The store's purchases went out: one by the drop, one sent before the refused one.
-    EXPECT_TRUE(server.WaitForReceived(2008, 2, testsupport::kPatience));
+    EXPECT_TRUE(Received(2008, 2));
     // Ctrl+click in the store during a barter: text 288, nothing bought.
     main.OpenWindow(WINDOW_STORE);
     main.OpenWindow(WINDOW_BARTER);
@@ -883,7 +889,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
     keys.SetDown(VK_CONTROL, false);
     EXPECT_FALSE(main.Item().IsHolding());
-    EXPECT_TRUE(server.WaitForReceived(2009, 1, testsupport::kPatience));
+    EXPECT_TRUE(Received(2009, 1));
     // Until the sale is answered the bag lifts nothing: the server refuses it here.
     EXPECT_EQ(carry.PickUpItemAt(p.x, p.y, false), 0);
     main.ClearPendingRequests();
@@ -1031,7 +1037,7 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
     p = At(20);
     carry.LButtonUp(p.x, p.y);
     // The first click sends the repair; the second waits for its answer.
-    ASSERT_TRUE(server.WaitForReceived(2022, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2022, 1));
     EXPECT_TRUE(main.RepairTool().IsPending());
     EXPECT_EQ(Requests(), (std::vector<uint16_t>{2022}));
     EXPECT_FALSE(main.Item().IsHolding());
@@ -1279,7 +1285,7 @@ TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
                   c.refusal ? StandInLog{std::string("error text ") + c.refusal + " box 1"} : StandInLog{})
             << c.typed;
         if (!c.sent) continue;
-        ASSERT_TRUE(server.WaitForReceived(3022, ++sent, testsupport::kPatience));
+        ASSERT_TRUE(Received(3022, ++sent));
         const testserver::ClientMessage last = [&] {
             testserver::ClientMessage m;
             for (const auto& r : server.GetReceived())
@@ -1347,7 +1353,7 @@ TEST_F(CarryBoxTest, TheSplitBoxsButtonsAndCountBoxDoWhatTheySay) {
     unstack.CountBox().SetText("2");
     EXPECT_TRUE(unstack.Click(300 + 84, 200 + 68));
     EXPECT_FALSE(unstack.IsShow());
-    ASSERT_TRUE(server.WaitForReceived(3022, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3022, 1));
     EXPECT_EQ(server.CountReceived(3022), 1u);
     gui.input = nullptr;
 }

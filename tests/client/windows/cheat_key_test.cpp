@@ -79,12 +79,10 @@ protected:
             if (m.type >= 9001 && m.type <= 9021) out.push_back(testserver::DecodeClientRequest(m).text);
         return out;
     }
-    /// Waits for n requests, then a little longer to see that nothing more comes.
+    /// The requests once everything the client sent has arrived (so nothing more is coming); n at least.
     std::vector<std::string> RequestsAfter(size_t n) {
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
-        while (Requests().size() < n && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(2ms);
-        std::this_thread::sleep_for(30ms);
+        EXPECT_TRUE(AllSentArrived());
+        EXPECT_GE(Requests().size(), n) << "a request never went out";
         return Requests();
     }
     /// The chat box's messages since the test began.
@@ -324,7 +322,9 @@ TEST_F(CheatKeyTest, SpawnEditsCarryTheGoalTileNpcsInScopeAreListedAndShutdownIs
     m_box.StartChatInput("");
     m_box.TakeLine("");
     EXPECT_FALSE(m_box.QuestionBox().IsShow());
-    EXPECT_EQ(RequestsAfter(7).back(), "CS_GM_ShutDown()");
+    sent = RequestsAfter(7);
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent.back(), "CS_GM_ShutDown()");
 }
 
 }  // namespace

@@ -52,27 +52,16 @@ protected:
     }
     /// From here on Requests counts only what comes after.
     void Mark() { m_nMark = server.GetReceived().size(); }
-    /// The requests of a type range since the mark as the server decoded them, after waiting for count of
-    /// them (a short wait that sees nothing more when count is 0).
+    /// The requests of a type range since the mark as the server decoded them, once everything the client
+    /// sent has arrived (so what is not there was never sent); count of them at least.
     std::vector<std::string> Requests(uint16_t low, uint16_t high, size_t count = 0) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + (count ? testsupport::kPatience : std::chrono::seconds(0));
+        EXPECT_TRUE(AllSentArrived());
         std::vector<std::string> out;
-        do {
-            out.clear();
-            const std::vector<testserver::ClientMessage> all = server.GetReceived();
-            for (size_t i = m_nMark; i < all.size(); ++i)
-                if (all[i].type >= low && all[i].type <= high)
-                    out.push_back(testserver::DecodeClientRequest(all[i]).text);
-            if (out.size() >= count) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (std::chrono::steady_clock::now() < deadline);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        out.clear();
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i)
             if (all[i].type >= low && all[i].type <= high)
                 out.push_back(testserver::DecodeClientRequest(all[i]).text);
+        EXPECT_GE(out.size(), count) << "a request of " << low << " to " << high << " never went out";
         return out;
     }
     /// The server's next answer to a synchronous request of the type: the reply's outputs with the status,

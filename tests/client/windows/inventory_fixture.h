@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -150,17 +151,19 @@ protected:
     }
     /// From here on Requests counts only what comes after.
     void Mark() { m_nMark = server.GetReceived().size(); }
-    /// The requests of the item windows the server received since the mark, after a wait for the count-th
-    /// one of a last type since the mark.
+    /// The requests of the item windows the server received since the mark, once everything the client sent
+    /// has arrived; the count-th request of a last type since the mark, when one is named, must be among
+    /// them (a request a fault kept back is missing at once, not after the patience).
     std::vector<uint16_t> Requests(uint16_t last = 0, size_t count = 1) {
-        const std::vector<testserver::ClientMessage> before = server.GetReceived();
-        size_t already = 0;
-        for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == last;
-        if (last) server.WaitForReceived(last, already + count, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         std::vector<uint16_t> types;
         for (size_t i = m_nMark; i < all.size(); ++i)
             if (all[i].type >= 2000 && all[i].type < 4000) types.push_back(all[i].type);
+        if (last) {
+            EXPECT_GE(static_cast<size_t>(std::count(types.begin(), types.end(), last)), count)
+                << "request " << last << " never went out";
+        }
         return types;
     }
     /// The last request of a type, read position after its header.

@@ -106,7 +106,7 @@ TEST_F(ItemRepairTest, AClickRepairsWhenTheGoldCoversTheCostAndRefusesOtherwise)
         host.sounds.clear();
         EXPECT_EQ(Tool().TryRepair(1, kSword, sword, 0, 0), c.result) << c.name;
         if (c.sent) {
-            ASSERT_TRUE(server.WaitForReceived(2022, ++sent, testsupport::kPatience)) << c.name;
+            ASSERT_TRUE(Received(2022, ++sent)) << c.name;
             EXPECT_EQ(LastRepairUUID(), uuid) << c.name;
             EXPECT_TRUE(Tool().IsPending()) << c.name;
         }

@@ -253,7 +253,7 @@ TEST_F(ItemWindowRulesTest, ClosingTheNpcWindowsCallsOffAChallengeAndOnlyClosesA
         EXPECT_FALSE(duel.IsShow());
         // A request sent after it arrives after any cancel: then the cancels are counted.
         Client().CS_ReLocateItemInInventory(1, 1000);
-        ASSERT_TRUE(server.WaitForReceived(2013, running ? 2 : 1, testsupport::kPatience));
+        ASSERT_TRUE(Received(2013, running ? 2 : 1));
         EXPECT_EQ(server.CountReceived(5103), 1u) << "only the challenge is called off";
         EXPECT_EQ(duel.GetPkState(), running ? 1 : 0);
     }

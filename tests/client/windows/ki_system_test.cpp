@@ -109,7 +109,7 @@ TEST_F(KiSystemTest, PointsMoveFromTheirOrderedSourcesAndAnUnchangedSplitSendsNo
     EXPECT_TRUE(ki.Apply());
     EXPECT_FALSE(ki.IsChanged());
     EXPECT_FALSE(ki.Apply()) << "sent once";
-    server.WaitForReceived(3002, 1, testsupport::kPatience);
+    EXPECT_TRUE(AllSentArrived());
     EXPECT_EQ(Splits(), (std::vector<std::array<int16_t, 3>>{{6, 1, 0}}));
 }
 
@@ -125,7 +125,7 @@ TEST_F(KiSystemTest, ButtonsTheToolBarsApplyClickAndTheServersAnswerReachTheWind
     // The panel takes no click of its own: the tool bar offers it the apply button's.
     const GUIPoint apply = ki.Button(CKiSystem::kApply).GetRectPos();
     EXPECT_TRUE(bar.LButtonUp(apply.x + 2, apply.y + 2));
-    server.WaitForReceived(3002, 1, testsupport::kPatience);
+    EXPECT_TRUE(AllSentArrived());
     EXPECT_EQ(Splits(), (std::vector<std::array<int16_t, 3>>{{9, 5, 1}}));
     EXPECT_FALSE(bar.LButtonUp(apply.x + 2, apply.y - 30));
 

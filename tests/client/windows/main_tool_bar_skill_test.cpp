@@ -99,7 +99,7 @@ TEST_F(ToolBarSkillSlotTest, ASkillOfTheWeaponDroppedOnTheSlotIsChosenAndGoesBac
     EXPECT_TRUE(toolBar.LButtonUp(slot.x, slot.y));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(CellID(0, 3), kSlash);
-    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(kChooseSkill, 1));
     EXPECT_EQ(Own().GetSelectSkillIndex(1), 103);
 }
 

@@ -142,17 +142,14 @@ protected:
         frame.m_fFrameStep = 0.016f;
         duel.OnDraw();
     }
-    /// The requests of a type since the mark, after waiting for `wait` of them since the mark.
+    /// The requests of a type since the mark, once everything the client sent has arrived; `wait` of them
+    /// at least.
     size_t Count(uint16_t type, size_t wait = 0) {
-        if (wait) {
-            const std::vector<testserver::ClientMessage> before = server.GetReceived();
-            size_t already = 0;
-            for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == type;
-            server.WaitForReceived(type, already + wait, testsupport::kPatience);
-        }
+        EXPECT_TRUE(AllSentArrived());
         size_t n = 0;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i) n += all[i].type == type;
+        EXPECT_GE(n, wait) << "request " << type << " never went out";
         return n;
     }
     /// Back to idle without a word to the server.
@@ -517,7 +514,7 @@ TEST_F(DuelTest, HostileValuesDrawEmptyBars) {
 
 TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
     pvp.ChangePPK(true);
-    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(kPPKState, 1));
     Mark();
     // Level 19: not changeable and nothing is drawn.
     Own().SetLevel(19);

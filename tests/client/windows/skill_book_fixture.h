@@ -93,9 +93,10 @@ protected:
         const GUIPoint b = book.CellPoint(to.page, to.cell);
         book.LButtonUp(b.x, b.y);
     }
-    /// The (TempUUID, index) pairs of the relocations the server received.
+    /// The (TempUUID, index) pairs of the relocations the server received, once everything the client sent
+    /// has arrived; the expected number of them at least.
     std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
-        server.WaitForReceived(kReLocateSkill, expected, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
         std::vector<std::pair<int16_t, int16_t>> out;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != kReLocateSkill) continue;
@@ -105,6 +106,7 @@ protected:
             p >> type >> size >> uuid >> index;
             out.emplace_back(uuid, index);
         }
+        EXPECT_GE(out.size(), expected) << "a relocation never went out";
         return out;
     }
     size_t Count(uint16_t type) {

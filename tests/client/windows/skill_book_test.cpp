@@ -238,7 +238,7 @@ TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingT
     book.LButtonUp(second.x, second.y);
     book.DropSkill();
     EXPECT_TRUE(main.Item().IsHolding()) << "a second throw-away while one is pending is ignored";
-    ASSERT_TRUE(server.WaitForReceived(kDropSkillRequest, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(kDropSkillRequest, 1));
     book.CancelHeldSkill();
     EXPECT_EQ(CellID(0, 2), kThrust);
 
@@ -328,7 +328,7 @@ TEST_F(SkillBookTest, QChoosesTheFirstListedSkillWithTheBarHiddenAndWDoesNothing
     EXPECT_TRUE(bar.ProcessKey()) << "the key is taken";
     PressKey('Q');
     EXPECT_TRUE(bar.ProcessKey());
-    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(kChooseSkill, 1));
     EXPECT_EQ(Count(kChooseSkill), 1u);
     // The session's host of this test keeps the skill in use itself; the application's hands it to the book.
     EXPECT_EQ(avatarHost.m_nUseSkill, 103);
@@ -589,7 +589,7 @@ TEST_F(SkillBookTest, ASkillWithoutTemplateIsNamedByItsIdAndRemovingTheSkillInUs
     book.SetUseSkill(101);
     book.CheckUseSkillRemoved(102);
     book.CheckUseSkillRemoved(101);
-    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(kChooseSkill, 1));
     EXPECT_EQ(Count(kChooseSkill), 1u) << "only the skill in use";
 }
 

@@ -42,9 +42,11 @@ protected:
         ASSERT_EQ(book.LButtonUp(at.x, at.y), 1);
         ASSERT_TRUE(main.Item().IsHoldFrom(SkillInventory::kBoxID));
     }
-    /// The TempUUID the last request of a type carried, after waiting for count of them.
+    /// The TempUUID the last request of a type carried, once everything the client sent has arrived, of
+    /// which there must be count; -1 when none came.
     int16_t LastUUID(uint16_t type, size_t count) {
-        server.WaitForReceived(type, count, testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
+        EXPECT_GE(server.CountReceived(type), count) << "request " << type << " never went out";
         int16_t uuid = -1;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != type) continue;
@@ -227,7 +229,7 @@ TEST_F(SkillBookTradeTest, ASkillOfferedInTheBarterIsLentGoesOutWithTheOfferAndC
     EXPECT_EQ(barter.OwnGrid().GetCellID(0), kSlash);
     EXPECT_TRUE(book.Page(0).IsLocked(3)) << "lent to the barter";
     barter.OnReady();
-    ASSERT_TRUE(server.WaitForReceived(4004, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(4004, 1));
     std::vector<TSkill> sent;
     for (const testserver::ClientMessage& m : server.GetReceived()) {
         if (m.type != 4004) continue;
@@ -281,7 +283,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     stand.PriceBox().EditBox().SetText("700");
     const GUIPoint ok = stand.PriceBox().FirstButton().GetPos();
     stand.OnLButtonUp(ok.x + 2, ok.y + 2);
-    ASSERT_TRUE(server.WaitForReceived(2029, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2029, 1));
     // Refused by the server, the skill goes back to its cell in the book.
     stand.OnResultError(83);
     EXPECT_EQ(CellID(0, 3), kSlash);
@@ -293,7 +295,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     ASSERT_TRUE(stand.PriceBox().IsShow());
     stand.PriceBox().EditBox().SetText("700");
     stand.OnLButtonUp(ok.x + 2, ok.y + 2);
-    ASSERT_TRUE(server.WaitForReceived(2029, 2, testsupport::kPatience));
+    ASSERT_TRUE(Received(2029, 2));
     EXPECT_EQ(Count(2028), 0u);
     for (const testserver::ClientMessage& m : server.GetReceived()) {
         if (m.type != 2029) continue;
@@ -325,7 +327,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
     const GUIPoint home = book.CellPoint(0, 3);
     EXPECT_TRUE(stand.TakeBackSkill(home.x, home.y));
-    ASSERT_TRUE(server.WaitForReceived(2031, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(2031, 1));
     EXPECT_EQ(Count(2030), 0u);
     EXPECT_TRUE(stand.IsPending());
     struct_GoodsToSkill back;

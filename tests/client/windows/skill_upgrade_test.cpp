@@ -329,8 +329,7 @@ TEST_F(SkillUpgradeTest, TheSkillInUseGivenToTheWindowGivesWayToTheBasicAttack) 
         }
         book.SetUseSkill(c.index);
         PlaceSkill(c.uuid, c.asMaterial ? harmony.Materials(0) : harmony.SkillSlot(), c.asMaterial ? 1 : 0);
-        EXPECT_TRUE(server.WaitForReceived(6002, ++chosen, testsupport::kPatience))
-            << "the basic attack is chosen";
+        EXPECT_TRUE(Received(6002, ++chosen)) << "the basic attack is chosen";
         ASSERT_TRUE(harmony.Close(false));
         harmony.Show();
     }

@@ -93,9 +93,11 @@ protected:
         for (const auto& m : server.GetReceived()) n += m.type == type;
         return n;
     }
-    /// Sent requests are asynchronous: the count reached, or what there is after a short wait.
+    /// Sent requests are asynchronous: how many there are once everything the client sent has arrived,
+    /// which must be at least the count.
     int ReceivedAfter(uint16_t type, int count) {
-        server.WaitForReceived(type, static_cast<size_t>(count), testsupport::kPatience);
+        EXPECT_TRUE(AllSentArrived());
+        EXPECT_GE(Received(type), count) << "request " << type << " never went out";
         return Received(type);
     }
 

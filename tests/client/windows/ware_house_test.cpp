@@ -114,7 +114,7 @@ TEST_F(WareHouseTest, TabPermissionsByPremiumNpcAndTabCount) {
         DropRingOn(0);
         EXPECT_FALSE(main.Item().IsHolding());
         if (c.sent) {
-            ASSERT_TRUE(server.WaitForReceived(3004, ++deposits, testsupport::kPatience));
+            ASSERT_TRUE(Received(3004, ++deposits));
             EXPECT_EQ(LastPair(3004),
                       (std::pair<int16_t, int16_t>{10, static_cast<int16_t>(100 * c.tab + 100)}));
             EXPECT_TRUE(wareHouse.IsRequestPending());
@@ -143,7 +143,7 @@ TEST_F(WareHouseTest, CtrlAfterALiftInTheBagDepositsIntoTheShownTabsFirstFreeCel
     carry.LButtonUp(from.x, from.y);
     keys.SetDown(VK_CONTROL, false);
     main.SetKeyState(nullptr);
-    ASSERT_TRUE(server.WaitForReceived(3004, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3004, 1));
     EXPECT_EQ(LastPair(3004), (std::pair<int16_t, int16_t>{10, 201}));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(wareHouse.IsRequestPending());
@@ -152,7 +152,7 @@ TEST_F(WareHouseTest, CtrlAfterALiftInTheBagDepositsIntoTheShownTabsFirstFreeCel
 TEST_F(WareHouseTest, ADepositShowsWhenAnsweredAndOneRequestIsInFlight) {
     Premium(true);
     DropRingOn(5);
-    ASSERT_TRUE(server.WaitForReceived(3004, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3004, 1));
     // While the first deposit waits the bag keeps its items; a second deposit would do nothing, the item
     // staying on the cursor.
     Own(11, kPotion, 1001);
@@ -263,7 +263,7 @@ TEST_F(WareHouseTest, GoldRequestsRefuseZeroAndShortAmountsAndPrintAnswersInFull
         EXPECT_EQ(wareHouse.MoneyAmount(), 0u);
         EXPECT_EQ(ErrorLines(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
         if (c.sent) {
-            ASSERT_TRUE(server.WaitForReceived(c.sent, 1, testsupport::kPatience));
+            ASSERT_TRUE(Received(c.sent, 1));
             EXPECT_EQ(LastAmount(c.sent), c.amount);
             EXPECT_TRUE(wareHouse.IsRequestPending());
         }
@@ -297,7 +297,7 @@ TEST_F(WareHouseTest, TheRebuildHidesTheSecondOverlapMovesTheThirdOrReportsIt) {
     wareHouse.ReloadItemList();
     EXPECT_EQ(wareHouse.Grid(0).GetTempUUIDAt(0), 1);
     EXPECT_EQ(wareHouse.OverlapGrid(0).GetTempUUIDAt(0), 2);
-    ASSERT_TRUE(server.WaitForReceived(3006, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3006, 1));
     EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{3, 101}));
     EXPECT_EQ(wareHouse.Bank().FindItemEntity(3)->GetItem()->GetItemIndex(), 101);
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Overlapped item in Warehouse moved to Tab (1) Slot (1)",
@@ -326,7 +326,7 @@ TEST_F(WareHouseTest, AWithdrawnItemLeavesTheBankSoItDoesNotShowThereAgain) {
     ASSERT_EQ(wareHouse.PickUpItemAt(from.x, from.y), 1);
     const GUIPoint to = BagPoint(5);
     EXPECT_EQ(carry.LButtonUp(to.x, to.y), 1);
-    ASSERT_TRUE(server.WaitForReceived(3007, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3007, 1));
     struct_SC_BankItemParam answer;
     answer.m_Item = MakeItem(40, kRing2, 1005);
     answer.m_nTempUUID = 1;
@@ -386,14 +386,14 @@ TEST_F(WareHouseTest, MovesWithinATabRelocateOrExchangeAndAFailedSendLeavesNothi
     ASSERT_EQ(wareHouse.PickUpItemAt(p.x, p.y), 1);
     p = BankPoint(1);
     EXPECT_EQ(wareHouse.MoveHeldItem(p.x, p.y), 1);
-    ASSERT_TRUE(server.WaitForReceived(3006, 1, testsupport::kPatience));
+    ASSERT_TRUE(Received(3006, 1));
     EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{1, 101}));
     // Onto the other ring: exchanged, the other ring is on the cursor.
     p = BankPoint(1);
     ASSERT_EQ(wareHouse.PickUpItemAt(p.x, p.y), 1);
     p = BankPoint(3);
     EXPECT_EQ(wareHouse.MoveHeldItem(p.x, p.y), 1);
-    ASSERT_TRUE(server.WaitForReceived(3006, 2, testsupport::kPatience));
+    ASSERT_TRUE(Received(3006, 2));
     EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{1, 103}));
     EXPECT_EQ(main.Item().GetHoldID(), kRing2);
     EXPECT_EQ(wareHouse.Grid(0).GetTempUUIDAt(3), 1);
@@ -401,7 +401,7 @@ TEST_F(WareHouseTest, MovesWithinATabRelocateOrExchangeAndAFailedSendLeavesNothi
     CItemWindowProc(main).CancelHeldItem();
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(wareHouse.Grid(0).GetTempUUIDAt(0), 2);
-    ASSERT_TRUE(server.WaitForReceived(3006, 3, testsupport::kPatience));
+    ASSERT_TRUE(Received(3006, 3));
     EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{2, 100}));
     // Dropped back on its own cell: no request.
     p = BankPoint(0);
