@@ -12,6 +12,7 @@
 #include "launcher/launcher_main.h"
 #include "tests/launcher/gui_test_helpers.h"
 #include "tests/launcher/loopback_server.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/fake_process_list.h"
 #include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
@@ -321,7 +322,7 @@ TEST_F(GuiLauncherTest, WheelScrollsAndACardClickOpensTheArticle) {
     EXPECT_EQ(opener.urls(), std::vector<std::string>{std::string(kArticlePrefix) + "news%203"});
     Click(400, 650);  // Register
     app->RunFrame();
-    EXPECT_EQ(opener.urls().back(), "https://www.example.test/register");
+    EXPECT_EQ(testsupport::Last(opener.urls()), "https://www.example.test/register");
     EXPECT_EQ(boxes.count(), 0u);
 
     // A page that no browser takes is named in a box, not dropped in silence.

@@ -5,6 +5,7 @@
 #include "launcher/news_box.h"
 #include "launcher/scroll_bar.h"
 #include "tests/launcher/gui_test_helpers.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/recording_url_opener.h"
 
 namespace {
@@ -202,8 +203,8 @@ TEST_F(GuiNewsBoxTest, ShortOrFailedFeedsShowTheFailureCard) {
         EXPECT_EQ(Title(box.Card(0)), c.first) << c.name;
         EXPECT_EQ(Title(box.Card(1)), c.second) << c.name;
         EXPECT_EQ(box.Items().size(), c.items) << c.name;
-        EXPECT_EQ(box.Items().back().title, fail) << c.name;
-        EXPECT_EQ(box.Items().back().date, "1/1/2023") << c.name;
+        EXPECT_EQ(testsupport::Last(box.Items()).title, fail) << c.name;
+        EXPECT_EQ(testsupport::Last(box.Items()).date, "1/1/2023") << c.name;
         Wheel(-1);
         Wheel(-1);
         EXPECT_LE(box.FirstShown() + 2, std::max<size_t>(box.Items().size(), 2)) << c.name;

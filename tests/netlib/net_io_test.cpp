@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "netlib/winsock_errors.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/net_test_client.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
@@ -65,7 +66,7 @@ TEST(NetIOFraming, HeaderArrivingInPiecesOverLoopbackIsAccepted) {
     const std::vector<uint8_t> message = Message(12002, 9);
     server.PushPieces(message, {1, 1, 2, 2});
     ASSERT_TRUE(client.PumpUntil([&] { return client.Types().size() == 1; }));
-    EXPECT_EQ(client.Events()[0].bytes, message);
+    EXPECT_EQ(testsupport::Nth(client.Events(), 0).bytes, message);
     EXPECT_EQ(client.EndGameCount(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/checked_access.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/net_test_client.h"
 #include "tests/support/patience.h"
@@ -358,7 +359,7 @@ TEST(NTBaseDispatch, OwnDispatchFlagMakesTheFrameDispatchOnTheMainThread) {
     client.SetDispatchInRecvThread(true);
     client.DispatchForFrame();
     ASSERT_EQ(client.Types(), (std::vector<uint16_t>{12002, 12002}));
-    EXPECT_EQ(client.Events()[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(testsupport::Nth(client.Events(), 0).thread, std::this_thread::get_id());
 
     // Without the flag the frame still hears that the connection ended.
     client.SetDispatchInRecvThread(false);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/checked_access.h"
 #include "tests/support/file_rights.h"
 #include "tests/support/open_fds.h"
 #include "tests/support/recording_message_box.h"
@@ -153,7 +154,7 @@ TEST_F(Md5File, FolderCannotBeOpenedLikeAFile) {
     EXPECT_EQ(testsupport::OpenDescriptorCount(), descriptors) << "the folder's descriptor is closed";
     EXPECT_EQ(digest, "UNSET");
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.texts()[0],
+    EXPECT_EQ(testsupport::Nth(boxes.texts(), 0),
               "md5_C::doit  [ERROR : CAN'T OPEN FILE : " + path + "] (errno: 21) (Is a directory)");
 }
 
@@ -165,7 +166,7 @@ TEST_F(Md5File, UnreadableFileIsAnOpenFailure) {
         [&] { EXPECT_FALSE(md5_C::doit(path.string(), digest, md5_C::kLauncherText)); }));
     EXPECT_EQ(digest, "UNSET");
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_NE(boxes.texts()[0].find("(errno: 13) (Permission denied)"), std::string::npos);
+    EXPECT_NE(testsupport::Nth(boxes.texts(), 0).find("(errno: 13) (Permission denied)"), std::string::npos);
 }
 
 TEST_F(Md5File, EmptyPathRunsTheSelfTest) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/single_object.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/recording_message_box.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST(RecordingMessageBoxTest, RecordsAnswersFromTheQueueAndRestoresThePreviousBo
             EXPECT_EQ(platform::ShowMessageBox("second", "Error", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
             EXPECT_EQ(platform::ShowMessageBox("third", "Error", MB_OKCANCEL), IDOK);
             ASSERT_EQ(inner.count(), 3u);
-            EXPECT_EQ(inner.boxes()[1].type, MB_OKCANCEL | MB_DEFBUTTON2);
+            EXPECT_EQ(testsupport::Nth(inner.boxes(), 1).type, MB_OKCANCEL | MB_DEFBUTTON2);
             EXPECT_EQ(outer.count(), 0u);
         }
         EXPECT_EQ(&platform::GetMessageBox(), &outer);

@@ -194,7 +194,9 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         if (c.leave == Leave::kSelectServer) {
             EXPECT_EQ(client.GetMyAvatarCount(), 0);
             Serve("second", "secret");
-            slot = LogOn("second", "secret")[0];
+            const std::vector<int16_t> second = LogOn("second", "secret");
+            ASSERT_FALSE(second.empty());
+            slot = second[0];
         } else {
             slot = slots[1];
         }

@@ -31,6 +31,7 @@
 #include "netlib/world_records.h"
 #include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
@@ -140,7 +141,7 @@ TEST_F(CharacterCommunityAppTest, F11OpensTheHelpWindowWhosePicturesTakeTheClick
     keys->NextFrame();
     Main().Keyboard().Process();
     ASSERT_TRUE(help->IsShow());
-    EXPECT_EQ(Main().MenuProc().Order().back(), WINDOW_HELPMSG);
+    EXPECT_EQ(testsupport::Last(Main().MenuProc().Order()), WINDOW_HELPMSG);
     const int32_t bottom = GetGUIHost().State().height <= CHelpMsg::kShortScreen ? 525 : 667;
     EXPECT_EQ(help->Height(), bottom);
     EXPECT_EQ(help->m_Upper.GetRectSize().x, 450);

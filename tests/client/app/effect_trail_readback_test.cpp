@@ -144,6 +144,8 @@ TEST_F(EffectTrailReadbackTest, EffectPicturesComeFromTheEffectFolderAlone) {
     ASSERT_NE(fromTextures, nullptr);
     ASSERT_NE(GetGameData().GetTextureBank().Find("banked.shd"), nullptr) << "a world texture all the same";
 
+    ASSERT_FALSE(fromEffects->m_Effects.empty());
+    ASSERT_FALSE(fromTextures->m_Effects.empty());
     EXPECT_GT(fromEffects->m_Effects.front()->m_pTexture->GetFrameCount(), 0);
     EXPECT_EQ(fromTextures->m_Effects.front()->m_pTexture->GetFrameCount(), 0)
         << "the world textures are not where effects look";

@@ -19,6 +19,7 @@
 #include "netlib/item_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/session/stand_in_families.h"
 
 namespace helditemapp {
@@ -72,9 +73,9 @@ TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
     EXPECT_EQ(box.GetLineCount(), infoLines);
     const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(engine.GetChatBox());
     ASSERT_EQ(chat.size(), chatBefore + 1);
-    EXPECT_EQ(chat.back().type, 7);
-    EXPECT_EQ(chat.back().text, privmsg::Text(196, std::string("Whirl")));
-    EXPECT_EQ(chat.back().colour, green);
+    EXPECT_EQ(testsupport::Last(chat).type, 7);
+    EXPECT_EQ(testsupport::Last(chat).text, privmsg::Text(196, std::string("Whirl")));
+    EXPECT_EQ(testsupport::Last(chat).colour, green);
 }
 
 TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) {
@@ -107,8 +108,8 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
         const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
         EXPECT_EQ(chat.size(), lines + (c.told ? 1 : 0)) << c.before;
         if (c.told) {
-            EXPECT_EQ(chat.back().type, 7);
-            EXPECT_EQ(chat.back().colour, (Rgba{255, 105, 105, 255}));
+            EXPECT_EQ(testsupport::Last(chat).type, 7);
+            EXPECT_EQ(testsupport::Last(chat).colour, (Rgba{255, 105, 105, 255}));
         }
     }
 }

@@ -35,6 +35,7 @@
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
 #include "tests/client/fx/particle_presets_scope.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/patience.h"
 #include "tools/fixtures/map_writer.h"
@@ -261,7 +262,7 @@ TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPoin
     GetPickingHost().PrintSpawnList(450.0f, 0.0f, -450.0f);
     const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
     ASSERT_EQ(chat.size(), chatBefore + 2);
-    EXPECT_EQ(chat.back().text, "Wolf 1.50");
+    EXPECT_EQ(testsupport::Last(chat).text, "Wolf 1.50");
 }
 
 }  // namespace pickingrequests

@@ -31,6 +31,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tools/fixtures/state_editor_writer.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
 
     CGUIHost& host = GetGUIHost();
     host.PushMenu(WINDOW_AVATARRELATION);
-    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_AVATARRELATION);
+    EXPECT_EQ(testsupport::Last(main.MenuProc().Order()), WINDOW_AVATARRELATION);
     host.PopMenu(WINDOW_AVATARRELATION);
     const auto& order = main.MenuProc().Order();
     EXPECT_EQ(std::count(order.begin(), order.end(), WINDOW_AVATARRELATION), 0);

@@ -58,6 +58,7 @@ TEST_F(AniTest, AniLoadsTracksByFrameAndCountsEveryByte) {
     ASSERT_TRUE(ani.Load(path));
     EXPECT_EQ(ani.m_nTrackCount, 2);
     EXPECT_EQ(ani.m_nFrameCount, 2);
+    ASSERT_EQ(ani.m_Tracks.size(), 2u);
     ExpectVec(ani.m_Tracks[1].m_Positions[1], 10, 11, 12);
     EXPECT_FLOAT_EQ(ani.m_Tracks[0].m_Rotations[1].z, kHalf);
     EXPECT_FLOAT_EQ(ani.m_Tracks[1].m_Rotations[1].w, 0.5f);

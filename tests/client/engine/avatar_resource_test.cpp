@@ -76,6 +76,7 @@ TEST_F(AvatarResourceTest, EachRaceIsBoundToItsOwnSkeleton) {
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ((m_Res.*r.find)("BODY.MSH"), mesh);
         EXPECT_TRUE(mesh->m_bBound);
+        ASSERT_FALSE(mesh->m_Faces.empty());
         const MshFace& f = mesh->m_Faces[0];
         // A translation-only bone takes its model position off: (1, 2, 3) from the root, and the child
         // at root + (0, 1, 0) moves (0, 0, 0) to (0, -1, 0). Normals keep their direction.
@@ -104,6 +105,9 @@ TEST_F(AvatarResourceTest, RotatedBoneMovesCornersIntoItsFrame) {
     const CBone* bone = m_Res.GetAvatarBone("xena.bon");
     // Drawing with the bind pose puts the corner back where the file had it.
     OPENGLVECTOR3 back;
+    ASSERT_NE(bone, nullptr);
+    ASSERT_FALSE(mesh->m_Faces.empty());
+    ASSERT_FALSE(bone->m_Frames.empty());
     Vec3Transform(mesh->m_Faces[0].m_vPos[0], bone->m_Frames[0].m_Matrix, back);
     Vec3Add(back, bone->m_Frames[0].m_vModelPos, back);
     ExpectVec(back, 2, 5, 0);
@@ -128,6 +132,8 @@ TEST_F(AvatarResourceTest, FirstSkeletonOfANameStays) {
     m_Res.LoadFolder("AVATAR/XENA/");
     m_Res.LoadFolder("AVATAR/AERICAN/");
     ASSERT_EQ(m_Res.m_Bones.size(), 1u);
+    ASSERT_NE(m_Res.GetAvatarBone("shared.bon"), nullptr);
+    ASSERT_FALSE(m_Res.GetAvatarBone("shared.bon")->m_Frames.empty());
     EXPECT_EQ(m_Res.GetAvatarBone("shared.bon")->m_Frames[0].m_vModelPos.x, 1);
 }
 
@@ -146,6 +152,8 @@ TEST_F(AvatarResourceTest, AnimationsFollowTheirTemplates) {
     m_Res.AddAniTemplateByName("Run.ani", record(1001, "Run.ani"));
     m_Res.LoadFolder("AVATAR/XENA/");
     ASSERT_NE(m_Res.FindAnimation(1001), nullptr);
+    ASSERT_FALSE(m_Res.FindAnimation(1001)->m_Tracks.empty());
+    ASSERT_FALSE(m_Res.FindAnimation(1001)->m_Tracks[0].m_Positions.empty());
     EXPECT_EQ(m_Res.FindAnimation(1001)->m_Tracks[0].m_Positions[0].x, 1);
     EXPECT_EQ(m_Res.FindAnimation(2001), nullptr);
     EXPECT_EQ(m_Res.FindAniTemplate(1001)->m_strName, "Run.ani");
@@ -192,6 +200,7 @@ TEST_F(AvatarResourceTest, MissingSkeletonLeavesMeshesUnboundAndSays) {
     const CMshMesh* mesh = m_Res.FindRirishaMesh("body.msh");
     ASSERT_NE(mesh, nullptr);
     EXPECT_FALSE(mesh->m_bBound);
+    ASSERT_FALSE(mesh->m_Faces.empty());
     ExpectVec(mesh->m_Faces[0].m_vPos[0], 11, 2, 3);
     EXPECT_TRUE(m_Host.Traced("no skeleton"));
 }
@@ -200,6 +209,8 @@ TEST_F(AvatarResourceTest, BoneIndexBeyondTheSkeletonIsLeftAlone) {
     Write("AVATAR/XENA/xena.bon", fixtures::WriteBon({{"root", -1, {1, 1, 1}, {}}}));
     Write("AVATAR/XENA/Body.msh", BodyMesh({}));  // corner 1 names bone 1
     m_Res.LoadFolder("AVATAR/XENA/");
+    ASSERT_NE(m_Res.FindXenaMesh("body.msh"), nullptr);
+    ASSERT_FALSE(m_Res.FindXenaMesh("body.msh")->m_Faces.empty());
     const MshFace& f = m_Res.FindXenaMesh("body.msh")->m_Faces[0];
     ExpectVec(f.m_vPos[0], 0, 1, 2);
     ExpectVec(f.m_vPos[1], 0, 0, 0);

@@ -19,6 +19,8 @@ TEST_F(BoneTest, RootWithoutRotationIsIdentityAtItsPosition) {
     CBone bone;
     ASSERT_TRUE(bone.Load(Write("xena.bon", bytes)));
     ASSERT_EQ(bone.m_nBoneCount, 1);
+    ASSERT_EQ(bone.m_Bones.size(), 1u);
+    ASSERT_EQ(bone.m_Frames.size(), 1u);
     EXPECT_STREQ(bone.m_Bones[0].m_szName, "Bip01");
     ExpectIdentity(bone.m_Frames[0].m_Matrix);
     ExpectIdentity(bone.m_Frames[0].m_InvMatrix);
@@ -35,6 +37,7 @@ TEST_F(BoneTest, ChildIsPlacedByItsParentsRotation) {
                                                  {"arm", 0, {2, 0, 0}, {0.3f, 0, 0}},
                                              }))));
     // The root's quarter turn about z carries the arm's (2, 0, 0) to (0, 2, 0).
+    ASSERT_EQ(bone.m_Frames.size(), 2u);
     const BoneFrame& arm = bone.m_Frames[1];
     EXPECT_NEAR(arm.m_vModelPos.x, 1, 1e-6f);
     EXPECT_NEAR(arm.m_vModelPos.y, 2, 1e-6f);
@@ -72,6 +75,7 @@ TEST_F(BoneTest, FaultsFailTheLoad) {
 TEST_F(BoneTest, NameFillingAllItsBytesStaysTerminated) {
     CBone bone;
     ASSERT_TRUE(bone.Load(Write("long.bon", fixtures::WriteBon({{std::string(40, 'x'), -1, {}, {}}}))));
+    ASSERT_EQ(bone.m_Bones.size(), 1u);
     EXPECT_EQ(std::string(bone.m_Bones[0].m_szName), std::string(31, 'x'));
 }
 

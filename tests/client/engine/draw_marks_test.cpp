@@ -27,6 +27,7 @@ TEST(DrawMarks, DigitsAndPrefix) {
     for (const auto& c : cases) {
         CDrawMarks marks;
         marks.AddMark(0, 0, 0, c.amount, 0);
+        ASSERT_EQ(marks.Marks().size(), 1u);
         const auto& m = *marks.Marks().front();
         EXPECT_EQ(m.digits, c.digits) << c.amount;
         EXPECT_EQ(m.noPrefix, c.noPrefix) << c.amount;
@@ -73,6 +74,7 @@ TEST(DrawMarks, PopInTypesStartFourTimesLarger) {
     for (int32_t type : {0, 1, 2, 3}) {
         CDrawMarks marks;
         marks.AddMark(0, 0, 0, 7, type);
+        ASSERT_EQ(marks.Marks().size(), 1u);
         const auto pose = CDrawMarks::PoseOf(*marks.Marks().front());
         const bool pops = type == 1 || type == 3;
         EXPECT_EQ(pose.scale, pops ? 4.0f : 1.0f) << type;

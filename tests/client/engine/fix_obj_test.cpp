@@ -22,6 +22,9 @@ TEST(FixObj, ParsesACubeWithMeanNormalsAndAUnionBox) {
     EXPECT_EQ(mesh.m_vBoxMax.y, 1.0f);
     EXPECT_EQ(mesh.m_vBoxMin.x, -1.0f);
     // Vertex 0 is used by faces of three sides: its normal is the mean of theirs, not re-normalised.
+    ASSERT_EQ(mesh.m_Normals.size(), 8u);
+    ASSERT_FALSE(mesh.m_Materials.empty());
+    ASSERT_FALSE(mesh.m_TexIDs.empty());
     const auto& n = mesh.m_Normals[0];
     EXPECT_NEAR(n.x, -1.0f / 3, 1e-6);
     EXPECT_NEAR(n.y, -1.0f / 3, 1e-6);

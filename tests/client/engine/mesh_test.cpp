@@ -58,9 +58,14 @@ TEST_F(MeshTest, UpperAndLowerMshGiveTheSameMesh) {
         EXPECT_EQ(mesh->m_nFaceCount, 2);
         EXPECT_EQ(mesh->m_nMaterialCount, 2);
         // Skin finds skin.shd; a name the registry does not know leaves a null texture.
+        ASSERT_EQ(mesh->m_Textures.size(), 2u);
         EXPECT_EQ(mesh->m_Textures[0], m_Bank.m_Textures["skin.shd"].get());
         EXPECT_EQ(mesh->m_Textures[1], nullptr);
     }
+    ASSERT_EQ(upper.m_Faces.size(), faces.size());
+    ASSERT_EQ(lower.m_Faces.size(), faces.size());
+    ASSERT_EQ(upper.m_Materials.size(), materials.size());
+    ASSERT_EQ(lower.m_Materials.size(), materials.size());
     for (size_t f = 0; f < faces.size(); ++f)
         EXPECT_EQ(std::memcmp(&upper.m_Faces[f], &lower.m_Faces[f], sizeof(MshFace)), 0) << f;
     for (size_t m = 0; m < materials.size(); ++m) {
@@ -224,6 +229,8 @@ TEST_F(MeshTest, MX2WithAndWithoutColoursAndWeights) {
         EXPECT_EQ(mesh.m_nVertexCount, 3);
         EXPECT_EQ(mesh.m_nFaceCount, 2);
         EXPECT_EQ(mesh.m_nColourCount, c.colours ? 2 : 0);
+        ASSERT_EQ(mesh.m_Frames.size(), 2u);
+        ASSERT_EQ(mesh.m_Faces.size(), 2u);
         EXPECT_FLOAT_EQ(mesh.m_Frames[1].m_Positions[1].z, 1);
         const CTriInfo& f = mesh.m_Faces[0];
         EXPECT_EQ(f.m_nVertex[0], 2);

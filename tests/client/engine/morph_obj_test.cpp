@@ -25,6 +25,7 @@ TEST(MorphObj, ParsesFramesAndComputesEachFramesBox) {
     EXPECT_EQ(mesh.m_BoxMax[1].y, 4.0f);
     EXPECT_EQ(mesh.m_BoxMin[1].z, -1.0f);
     EXPECT_EQ(mesh.m_Positions[3 * 2 + 1].x, 3.0f);
+    ASSERT_FALSE(mesh.m_Materials.empty());
     EXPECT_STREQ(mesh.m_Materials[0].m_szName, "Leaf");
 }
 

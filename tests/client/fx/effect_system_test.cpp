@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/checked_access.h"
 #include "tests/support/fake_effect_host.h"
 #include "tests/support/recording_fx_gl.h"
 #include "tools/fixtures/effector_writer.h"
@@ -60,7 +61,7 @@ TEST(EffectSystem, StartsRootsWithTheirSoundsAndFindsTheFirstLoadedGroup) {
     EXPECT_EQ(rig.system.GetRunning().size(), 2u);
     EXPECT_EQ(rig.host.sounds, std::vector<std::string>{"boom.wav"});
     rig.system.AddEffectAtPos(10, 1, 2, 3);
-    EXPECT_EQ(rig.host.sounds.back(), "boom.wav@1,2,3");
+    EXPECT_EQ(testsupport::Last(rig.host.sounds), "boom.wav@1,2,3");
     EXPECT_EQ(rig.system.GetRunning().size(), 4u);
     rig.system.AddEffectToEntity(11, fx::kEffectMonster, 4);  // no roots
     rig.system.AddEffectAtPos(99, 0, 0, 0);                   // not loaded

@@ -7,6 +7,7 @@
 #include "client/gui/info_box.h"
 #include "client/gui/mouse_message.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(InfoBox, TheListKeepsAHundredLinesAndTheViewFollowsTheNewest) {
     for (int i = 0; i < 101; ++i) box.AddMessage(0, "line " + std::to_string(i), nullptr);
     EXPECT_EQ(box.GetLineCount(), 100u);
     EXPECT_EQ(box.GetLine(0).text, "line 1");
-    EXPECT_EQ(Texts().back(), "line 100");
+    EXPECT_EQ(testsupport::Last(Texts()), "line 100");
     for (int i = 0; i < 200; ++i) box.ScrollUp();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4"}));
 }
@@ -114,11 +115,11 @@ TEST_F(InfoBox, TheListKeepsAHundredLinesAndTheViewFollowsTheNewest) {
 TEST_F(InfoBox, AViewScrolledBackStaysBehindTheNewest) {
     for (int i = 0; i < 10; ++i) box.AddMessage(0, "line " + std::to_string(i), nullptr);
     for (int i = 0; i < 3; ++i) box.ScrollUp();
-    EXPECT_EQ(Texts().back(), "line 6");
+    EXPECT_EQ(testsupport::Last(Texts()), "line 6");
     box.AddMessage(0, "line 10", nullptr);
-    EXPECT_EQ(Texts().back(), "line 7");
+    EXPECT_EQ(testsupport::Last(Texts()), "line 7");
     for (int i = 0; i < 5; ++i) box.ScrollDown();
-    EXPECT_EQ(Texts().back(), "line 10");
+    EXPECT_EQ(testsupport::Last(Texts()), "line 10");
 }
 
 TEST_F(InfoBox, RebuildWrapsAgainAndKeepsEachMessagesTime) {

@@ -20,6 +20,7 @@
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/model_writer.h"
@@ -380,8 +381,9 @@ TEST_F(AvatarSelectTest, NamesAreCheckedBeforeCreationIsAsked) {
         EXPECT_EQ(box.IsShow() ? box.GetMsgID() : 0, c.message);
         EXPECT_EQ(select.created.size(), c.sent ? 1u : 0u);
     }
-    EXPECT_NE(Requests(kCreate).back().find("avatarSlot=3"), std::string::npos) << Requests(kCreate).back();
-    EXPECT_EQ(select.created.back(), "abcd nation 2 slot 3 gold 0");
+    EXPECT_NE(testsupport::Last(Requests(kCreate)).find("avatarSlot=3"), std::string::npos)
+        << testsupport::Last(Requests(kCreate));
+    EXPECT_EQ(testsupport::Last(select.created), "abcd nation 2 slot 3 gold 0");
 
     // Result 1000 brings the starting gold; an occupied slot sends nothing and only rebuilds the scene.
     CSRequest<kCreate> gold;

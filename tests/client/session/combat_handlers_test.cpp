@@ -42,7 +42,16 @@ protected:
         for (int16_t id : {kMeterLow, kMeterFirst, kMeterMid, kMeterLast, kMeterHigh}) AddMonsterTemplate(id);
     }
     size_t MarkCount() { return GetGameData().m_DrawMarks.Marks().size(); }
-    const CDrawMarks::Mark& LastMark() { return *GetGameData().m_DrawMarks.Marks().back(); }
+    /// The mark added last; a failure and an empty mark when none was added.
+    const CDrawMarks::Mark& LastMark() {
+        static const CDrawMarks::Mark kNone{};
+        const auto& marks = GetGameData().m_DrawMarks.Marks();
+        if (marks.empty()) {
+            ADD_FAILURE() << "no number mark was added";
+            return kNone;
+        }
+        return *marks.back();
+    }
     MonsterAfter After(uint32_t id) {
         const CMonsterEntity* m = Session()->FindMonEntity(id);
         if (!m) return {-1.0f, -1.0f, -2};

@@ -13,6 +13,7 @@
 #include "client/world/item_prop.h"
 #include "tests/client/fx/particle_presets_scope.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
     EXPECT_EQ(Own().GetGold(), 250u) << "a negative gold leaves the gold";
 
     Apply({Msg(11120, std::vector<int16_t>{}, int32_t{100})});
-    EXPECT_EQ(InfoTexts().back(), "You have lost 150 Dien.");
+    EXPECT_EQ(testsupport::Last(InfoTexts()), "You have lost 150 Dien.");
     EXPECT_EQ(Own().GetGold(), 100u);
 
     avatarHost.info.clear();

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
@@ -147,10 +148,10 @@ TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
     EXPECT_EQ(progress.back(), 100);
     EXPECT_EQ(m_Data.GetTextureBank().GetQueueLength(), 0u);
     EXPECT_GE(m_Data.GetTextureBank().GetTextureCount(), files);
-    EXPECT_EQ(captions[0], "");
-    EXPECT_EQ(captions[1], "Loading Sound");
-    EXPECT_EQ(captions[2], "Loading texure list");
-    EXPECT_EQ(captions.back(), "Loading script");
+    EXPECT_EQ(testsupport::Nth(captions, 0), "");
+    EXPECT_EQ(testsupport::Nth(captions, 1), "Loading Sound");
+    EXPECT_EQ(testsupport::Nth(captions, 2), "Loading texure list");
+    EXPECT_EQ(testsupport::Last(captions), "Loading script");
 
     // Once there, the stage stays.
     m_Manager.ProcessStartup();
@@ -183,9 +184,9 @@ TEST_F(LoadManagerTest, WorldLoadingRunsOneStagePerCallAndEndsComplete) {
         return std::vector<std::string>{};
     };
     EXPECT_EQ(stepsOf(110).size(), CGameData::EtcDataSteps().size());
-    EXPECT_EQ(stepsOf(110).front(), "file LevelTemplate.NTF");
+    EXPECT_EQ(testsupport::First(stepsOf(110)), "file LevelTemplate.NTF");
     EXPECT_EQ(stepsOf(114), (std::vector<std::string>{"npc models NPC/"}));
-    EXPECT_EQ(stepsOf(112).front(), "file ClientMapList.mmn");
+    EXPECT_EQ(testsupport::First(stepsOf(112)), "file ClientMapList.mmn");
     EXPECT_EQ(stepsOf(113), (std::vector<std::string>{}));  // monster models came with the map
     EXPECT_TRUE(stepsOf(107).empty());
     EXPECT_TRUE(stepsOf(111).empty());
@@ -198,9 +199,9 @@ TEST_F(LoadManagerTest, WorldLoadingRunsOneStagePerCallAndEndsComplete) {
     const std::vector<int32_t> climb = {
         static_cast<int32_t>(static_cast<float>(files) / static_cast<float>(files + 1) * 100.0f), 100};
     EXPECT_EQ(progress, climb);
-    EXPECT_EQ(captions[2], "Loading World texture : " + std::to_string(climb[0]) + " %");
-    EXPECT_EQ(captions[1], "Loading World texture lists");
-    EXPECT_EQ(captions.back(), "Loading monster lists");
+    EXPECT_EQ(testsupport::Nth(captions, 2), "Loading World texture : " + std::to_string(climb[0]) + " %");
+    EXPECT_EQ(testsupport::Nth(captions, 1), "Loading World texture lists");
+    EXPECT_EQ(testsupport::Last(captions), "Loading monster lists");
 
     m_Manager.Process();
     EXPECT_EQ(m_Stages.stage, CLoadManager::LOAD_COMPLETE);

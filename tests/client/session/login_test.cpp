@@ -154,6 +154,8 @@ TEST_F(LoginTest, ServerSelectionHandsTheChannelToTheLoginWhichConnectsAndLogsOn
     screen.Create();
     screen.LoadServerList();
     host.m_nAppState = kAppStateServerSelect;
+    ASSERT_FALSE(screen.Groups().empty());
+    ASSERT_GE(screen.Groups()[0]->m_vecChannel.size(), 2u);
     const RectF g = screen.Groups()[0]->m_btnGroup.m_Rect;
     Release(static_cast<int32_t>(g.left) + 2, static_cast<int32_t>(g.top) + 2);
     screen.Process();

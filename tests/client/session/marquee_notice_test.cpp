@@ -8,6 +8,7 @@
 #include "client/session/chat_host.h"
 #include "client/session/notice_wnd.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/neutral_session_hosts.h"
 
 namespace {
@@ -195,11 +196,11 @@ TEST_F(MarqueeTest, ADisplayChangeMovesFloatingNoticesToTheirNewPlace) {
     notice.AddNotice(CNoticeWnd::kKindFloating, "one");
     gui.SetScreen(2720, 1536);
     notice.ResetLayout();
-    const FloatingNotice& f = notice.GetFloatingNotices().front();
+    const FloatingNotice& f = testsupport::First(notice.GetFloatingNotices());
     EXPECT_EQ(f.box.left, 130.0f) << "65 x the horizontal scale after a change, where a new one takes 55";
     EXPECT_EQ(f.box.top, 1536.0f - 122 - 40 - 12 - 10);
     notice.AddNotice(CNoticeWnd::kKindFloating, "two");
-    EXPECT_EQ(notice.GetFloatingNotices().back().box.left, 110.0f);
+    EXPECT_EQ(testsupport::Last(notice.GetFloatingNotices()).box.left, 110.0f);
 }
 
 }  // namespace

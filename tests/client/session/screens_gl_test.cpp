@@ -76,6 +76,7 @@ TEST_F(ScreensGLTest, ServerSelectionDrawsThePanelTheChannelsAndTheirLoadMarkers
     screen.m_ListPath = dir.path() / "slst";
     screen.Create();
     screen.LoadServerList();
+    ASSERT_FALSE(screen.Groups().empty());
     const RectF g = screen.Groups()[0]->m_btnGroup.m_Rect;
     Release(static_cast<int32_t>(g.left) + 3, static_cast<int32_t>(g.top) + 3);
     Begin();

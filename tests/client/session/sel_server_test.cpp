@@ -106,6 +106,8 @@ TEST_F(SelServerTest, OnlyOpenChannelsTakeClicksAndMarkingWaitsTwoSeconds) {
     screen.ResetChannelStates();
     ClickGroup(1);
     EXPECT_EQ(screen.m_nSelGroup, 1);
+    ASSERT_GE(screen.Groups().size(), 2u);
+    ASSERT_FALSE(screen.Groups()[1]->m_vecChannel.empty());
     EXPECT_EQ(screen.Groups()[1]->m_vecChannel[0]->m_bAvailable, 0);
     ClickChannel(1, 0);
     EXPECT_EQ(screen.m_nState, CSELSERVER::kChannelList);
@@ -164,6 +166,8 @@ TEST_F(SelServerTest, TheLoadMarkerColourFollowsTheLoad) {
         {51, {0, 255, 0}},      {100, {0, 255, 0}},     {101, {255, 255, 0}}, {250, {255, 255, 0}},
         {251, {255, 100, 100}}, {400, {255, 100, 100}}, {401, {255, 0, 0}},   {29999, {255, 0, 0}},
     };
+    ASSERT_FALSE(screen.Groups().empty());
+    ASSERT_GE(screen.Groups()[0]->m_vecChannel.size(), 3u);
     auto& channels = screen.Groups()[0]->m_vecChannel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.load);

@@ -137,6 +137,7 @@ TEST_F(SelectEntityFilesTest, SkinAndPoseFollowTheBoneChain) {
     model.InitSkin();
     EXPECT_EQ(model.m_vPos.x, 0.0f);
     ASSERT_EQ(model.GetPose().size(), 2u);
+    ASSERT_FALSE(model.GetMesh().m_Faces.empty());
     const MshFace& face = model.GetMesh().m_Faces[0];
     const float bound[3][3] = {{1, 0, 0}, {1, 0, 0}, {0, 2, 0}};
     for (int c = 0; c < 3; ++c) {
@@ -148,6 +149,7 @@ TEST_F(SelectEntityFilesTest, SkinAndPoseFollowTheBoneChain) {
     m_Frame.m_fFrameStep = 0.01f;
     ASSERT_TRUE(model.UpdateAni());
     const auto& pose = model.GetPose();
+    ASSERT_EQ(pose.size(), 2u);
     EXPECT_EQ(pose[1].m_nParent, 0);
     EXPECT_NEAR(pose[0].m_vPos.x, -1.0f, 1e-4f);
     EXPECT_NEAR(pose[0].m_vPos.y, 2.0f, 1e-4f);

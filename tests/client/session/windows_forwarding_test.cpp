@@ -10,6 +10,7 @@
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/session/session_windows.h"
 #include "tests/support/client/session/stand_in_families.h"
 
@@ -310,7 +311,7 @@ TEST_F(WindowsForwardingTest, GuildAndFriendInformationChangesTheEntryOfTheName)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Deliver(c.message), c.calls);
     }
-    const CGuildMemberEntry& member = StandIns().m_Guild.m_Members[0];
+    const CGuildMemberEntry& member = testsupport::Nth(StandIns().m_Guild.m_Members, 0);
     EXPECT_EQ(member.m_nWorldID, 12);
     EXPECT_EQ(member.m_nValue, 34);
     EXPECT_EQ(member.m_bOnline, 1);

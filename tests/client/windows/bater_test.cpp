@@ -21,6 +21,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 
 namespace invtest {
@@ -156,10 +157,10 @@ TEST_F(BarterTest, RequestsAreAskedOnlyWhenTheRequesterIsInViewAndNoOtherBarterI
     barter.ResponseBarter(true);
     EXPECT_TRUE(barter.IsShow());
     EXPECT_TRUE(barter.IsBarterActive());
-    EXPECT_EQ(Answers(3).back(), (std::pair<uint32_t, int16_t>{kPartner, 1}));
+    EXPECT_EQ(testsupport::Last(Answers(3)), (std::pair<uint32_t, int16_t>{kPartner, 1}));
     // And a newcomer while trading is turned down too.
     barter.OnRequestBarter(kStranger);
-    EXPECT_EQ(Answers(4).back(), (std::pair<uint32_t, int16_t>{kStranger, 0}));
+    EXPECT_EQ(testsupport::Last(Answers(4)), (std::pair<uint32_t, int16_t>{kStranger, 0}));
     EXPECT_EQ(barter.GetPartnerID(), kPartner);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
@@ -198,7 +199,7 @@ TEST_F(CarryBoxTest, ItemsOnATakenCellGoToTheOverlapPageThenToText362) {
     EXPECT_EQ(avatarHost.chat[0].colour, (Rgba{255, 0, 0, 255}));
     EXPECT_NE(avatarHost.chat[0].text.find("An item has been placed on top of a filled inventory space."),
               std::string::npos);
-    EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
+    EXPECT_EQ(testsupport::Last(avatarHost.sounds), "error.wav");
     EXPECT_EQ(carry.HiddenItemCount(), 1);
 }
 
@@ -346,7 +347,8 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
         EXPECT_EQ(item->GetItemIndex(), 1030) << c.source;
         EXPECT_EQ(Client().FindItemEntity(uuid)->GetSlotPos(), 1) << c.source;
         if (c.request == 2013) {
-            EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
+            EXPECT_EQ(testsupport::Last(Relocations(++relocations)),
+                      (std::pair<int16_t, int16_t>{uuid, 1030}));
         }
         if (c.request == 3009) {
             // The bar's item names itself and the bag index it goes to, in that order.
@@ -401,7 +403,7 @@ TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
     carry.DeleteItem(2, false);
     EXPECT_EQ(carry.Page(0).GetCellID(1), 0);
     EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
-    EXPECT_EQ(avatarHost.info[0].colour, (Rgba{253, 90, 90, 255}));
+    EXPECT_EQ(testsupport::Nth(avatarHost.info, 0).colour, (Rgba{253, 90, 90, 255}));
 
     // A potion stack of 2 used twice: 1 left, then gone with its entity.
     carry.SetUsePending(true);
@@ -535,7 +537,7 @@ TEST_F(CarryBoxTest, WithdrawalsAwayFromAnNpcNeedPremiumAndGiveOutNoPotions) {
         if (c.refusal) {
             EXPECT_EQ(InfoTexts(), std::vector<std::string>{c.refusal}) << c.id;
             EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"error.wav"});
-            EXPECT_EQ(main.Log().back(), "CWareHouse::PutBackHeldItem");
+            EXPECT_EQ(testsupport::Last(main.Log()), "CWareHouse::PutBackHeldItem");
             continue;
         }
         ASSERT_TRUE(Received(3007, ++sent)) << c.id;
@@ -1137,7 +1139,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     clock.Advance(std::chrono::seconds(9));
     EXPECT_FALSE(proc.CheckTeleport());
     EXPECT_EQ(InfoTexts(), std::vector<std::string>{"Can't teleport while in active PVP!"});
-    EXPECT_EQ(avatarHost.info[0].colour, (Rgba{200, 200, 0, 255}));
+    EXPECT_EQ(testsupport::Nth(avatarHost.info, 0).colour, (Rgba{200, 200, 0, 255}));
     EXPECT_EQ(notices.notices, std::vector<std::string>{"4 Can't teleport while in active PVP!"});
     clock.Advance(std::chrono::seconds(1));
     EXPECT_TRUE(proc.CheckTeleport());

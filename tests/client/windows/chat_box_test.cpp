@@ -12,6 +12,7 @@
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/neutral_gui_host.h"
 
@@ -147,8 +148,8 @@ TEST_F(ChatBoxTest, BalloonTakesTheTextUpToTheNextColonAndNeedsTheSpeakerInView)
     m_box.AddChatMessage(ChatType::kNormal, "Gone : hello", std::nullopt, "");
     m_box.AddChatMessage(ChatType::kGuild, "[Guild] Bram: hi", std::nullopt, "");
     EXPECT_EQ(m_host.balloons.size(), 1u);
-    EXPECT_FALSE(Lines()[1].nameClick);
-    EXPECT_FALSE(Lines()[2].nameClick);
+    EXPECT_FALSE(testsupport::Nth(Lines(), 1).nameClick);
+    EXPECT_FALSE(testsupport::Nth(Lines(), 2).nameClick);
 }
 
 TEST_F(ChatBoxTest, WrapsAtTheWidthAndTheByteLimitWithoutSplittingCharacters) {
@@ -195,8 +196,8 @@ TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
 TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
     m_box.AddChatMessage(ChatType::kNormal, "x", std::nullopt, "Warden");
     m_box.AddChatMessage(ChatType::kNormal, "x", std::nullopt, "Bram");
-    EXPECT_TRUE(Lines()[0].gm);
-    EXPECT_FALSE(Lines()[1].gm);
+    EXPECT_TRUE(testsupport::Nth(Lines(), 0).gm);
+    EXPECT_FALSE(testsupport::Nth(Lines(), 1).gm);
     EXPECT_EQ(m_box.GetChatName("Warden"), "[GM]Warden");
     EXPECT_EQ(m_box.GetChatName("Bram"), "Bram");
 }
@@ -214,7 +215,7 @@ TEST_F(ChatBoxTest, HundredRecordsAndTheViewKeepsItsDistance) {
     EXPECT_EQ(m_box.ViewPosition(), 98);
     m_box.AddChatMessage(ChatType::kSystem, "line 101", std::nullopt, "");
     EXPECT_EQ(m_box.Messages().size(), 100u);
-    EXPECT_EQ(m_box.Messages().front().text, "line 2");
+    EXPECT_EQ(testsupport::First(m_box.Messages()).text, "line 2");
     EXPECT_EQ(m_box.ViewPosition(), 100);
     // Scrolling up stops with the visible lines still filled.
     for (int i = 0; i < 200; ++i) m_box.ScrollUp();
@@ -239,7 +240,7 @@ TEST_F(ChatBoxTest, HistoriesKeepTheirNewestEntriesAndWalkWithCursors) {
               (std::vector<std::string>{"name2", "name3", "name4", "name5", "name6"}));
     for (int i = 0; i < 12; ++i) m_box.AddMessageHistory("m" + std::to_string(i));
     EXPECT_EQ(m_box.MessageHistory().size(), 10u);
-    EXPECT_EQ(m_box.MessageHistory().front(), "m2");
+    EXPECT_EQ(testsupport::First(m_box.MessageHistory()), "m2");
 }
 
 TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndARewrapStartsTheHistoriesAndNamesOver) {
@@ -610,7 +611,7 @@ TEST_F(ChatBoxTest, AddingToAHistoryStepsItsCursorOneEntryUnlessItOverflows) {
     for (int i = 0; i < 10; ++i) m_box.AddMessageHistory("m" + std::to_string(i));
     for (int i = 0; i < 5; ++i) m_box.HistoryUp();
     m_box.AddMessageHistory("m10");
-    EXPECT_EQ(m_box.MessageHistory().front(), "m1");
+    EXPECT_EQ(testsupport::First(m_box.MessageHistory()), "m1");
     EXPECT_EQ(m_box.HistoryUp(), "m10");
     // The whisper names keep the same rule.
     m_box.StartWhisperNameInput();

@@ -8,6 +8,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
@@ -210,7 +211,7 @@ TEST_F(CheatKeyTest, MissingNonNumericAndOutOfRangeArgumentsSendNothingOrZero) {
     m_key.ProcessGMLine("/gm " + std::string(CCheatKey::kMaxCommandText, 'x'));
     EXPECT_EQ(RequestsAfter(count).size(), count);
     EXPECT_TRUE(m_host.results.empty());
-    EXPECT_EQ(Lines().back(), "Cheat key - Avatar undelete is not available [ Bramwell ]");
+    EXPECT_EQ(testsupport::Last(Lines()), "Cheat key - Avatar undelete is not available [ Bramwell ]");
 }
 
 TEST_F(CheatKeyTest, AxisMoveGoesOnlyToAKnownWorld) {
@@ -260,7 +261,7 @@ TEST_F(CheatKeyTest, SynchronousRequestsReportTheirReplyItsCodeOrItsAbsence) {
     ScriptReply(move);
     m_key.ProcessGMLine("/move Bramwell");
     EXPECT_EQ(m_host.done, std::vector<std::string>{"free warp 4 900"});
-    EXPECT_EQ(Lines().back(), "Cheat key - Avatar move [ Bramwell ]");
+    EXPECT_EQ(testsupport::Last(Lines()), "Cheat key - Avatar move [ Bramwell ]");
 
     // No reply at all: a failure, never a success.
     ScriptNoReply(9012);

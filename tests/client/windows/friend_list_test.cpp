@@ -8,6 +8,7 @@
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace communitytest {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(FriendListTest, DeletesAreAskedAndOnlyAZeroAnswerRemoves) {
     Listed(5, "Bram", 0);
     Listed(6, "Cade", 0);
     friends.Open();
-    const FriendRow& row = friends.List(0)[1];
+    const FriendRow& row = testsupport::Nth(friends.List(0), 1);
     auto [x, y] = In(row.deleteButton);
     EXPECT_TRUE(friends.LButtonUp(x, y));
     EXPECT_FALSE(friends.IsShow());
@@ -202,10 +203,10 @@ TEST_F(FriendListTest, TheWhisperButtonStartsTheChatInputToTheFriend) {
     // The press on the button took the keyboard from the chat box.
     chat.SetChatInput(false);
     // The offline friend's whisper button is inert.
-    auto [bx, by] = In(friends.List(0)[0].whisperButton);
+    auto [bx, by] = In(testsupport::Nth(friends.List(0), 0).whisperButton);
     EXPECT_FALSE(friends.LButtonUp(bx, by));
     EXPECT_FALSE(chat.IsChatInput());
-    auto [cx, cy] = In(friends.List(0)[1].whisperButton);
+    auto [cx, cy] = In(testsupport::Nth(friends.List(0), 1).whisperButton);
     EXPECT_TRUE(friends.LButtonUp(cx, cy));
     EXPECT_EQ(chat.ChatMode(), 1);
     EXPECT_EQ(chat.TypedRecipient(), "Cade");
@@ -218,7 +219,7 @@ TEST_F(FriendListTest, TheTitleStripDragsTheListAndItsRowsFollow) {
     Listed(5, "Bram", 0);
     friends.Open();
     const int32_t x = friends.X(), y = friends.Y();
-    const float deleteLeft = friends.List(0)[0].deleteButton.m_Rect.left;
+    const float deleteLeft = testsupport::Nth(friends.List(0), 0).deleteButton.m_Rect.left;
     const float closeLeft = friends.m_CloseButton.m_Rect.left;
     // A press on the close button's strip is the button's, not a drag.
     gui.m_State.leftButtonDown = true;
@@ -244,7 +245,7 @@ TEST_F(FriendListTest, TheTitleStripDragsTheListAndItsRowsFollow) {
     friends.OnDraw();
     EXPECT_EQ(friends.X(), x - 100);
     EXPECT_EQ(friends.Y(), y + 40);
-    EXPECT_FLOAT_EQ(friends.List(0)[0].deleteButton.m_Rect.left, deleteLeft - 100);
+    EXPECT_FLOAT_EQ(testsupport::Nth(friends.List(0), 0).deleteButton.m_Rect.left, deleteLeft - 100);
     EXPECT_FLOAT_EQ(friends.m_CloseButton.m_Rect.left, closeLeft - 100);
     gui.m_State.leftButtonDown = false;
 }
@@ -265,7 +266,7 @@ TEST_F(FriendListTest, TheInsertCarriesTheNameAndTheListAndTheDeleteTheEntryAndT
     Mark();
     friends.Open();
     friends.SetTab(1);
-    auto [x, y] = In(friends.List(1)[0].deleteButton);
+    auto [x, y] = In(testsupport::Nth(friends.List(1), 0).deleteButton);
     EXPECT_TRUE(friends.LButtonUp(x, y));
     AnswerDelete(0);
     friends.RequestDelete();
@@ -296,13 +297,13 @@ TEST_F(FriendListTest, OnlyListedEntriesAreDeletedAndBlockedNamesAreNotWhispered
     friends.AddName("Dun", 0, 1);
     friends.Open();
     // Added in this session (id 0): its delete button takes no click.
-    auto [dx, dy] = In(friends.List(0)[0].deleteButton);
+    auto [dx, dy] = In(testsupport::Nth(friends.List(0), 0).deleteButton);
     EXPECT_FALSE(friends.LButtonUp(dx, dy));
     EXPECT_TRUE(friends.IsShow());
     EXPECT_FALSE(main.QuestDlgBox().IsShow());
     // Online, but blocked: no whisper.
     friends.SetTab(1);
-    auto [wx, wy] = In(friends.List(1)[0].whisperButton);
+    auto [wx, wy] = In(testsupport::Nth(friends.List(1), 0).whisperButton);
     EXPECT_FALSE(friends.LButtonUp(wx, wy));
     EXPECT_EQ(main.WindowOf<CChatBox>()->TypedRecipient(), "");
 }
@@ -310,9 +311,9 @@ TEST_F(FriendListTest, OnlyListedEntriesAreDeletedAndBlockedNamesAreNotWhispered
 TEST_F(FriendListTest, TheStatusReadsOfflineOnlyForAFriendThatIsNotOnline) {
     Listed(5, "Bram", 0);
     friends.AddName("Cade", 0, 0);
-    EXPECT_EQ(CFriendlist::StatusText(friends.List(0)[0].entry), "(Off line)");
+    EXPECT_EQ(CFriendlist::StatusText(testsupport::Nth(friends.List(0), 0).entry), "(Off line)");
     // Online before any status message told its world: the world's name is empty.
-    EXPECT_EQ(CFriendlist::StatusText(friends.List(0)[1].entry), "()");
+    EXPECT_EQ(CFriendlist::StatusText(testsupport::Nth(friends.List(0), 1).entry), "()");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "client/world/game_data.h"
 #include "netlib/priv_data.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/neutral_gui_host.h"
 
 namespace communitytest {
@@ -76,12 +77,12 @@ TEST_F(GuildTest, JoiningLeavingAndRemovalTellTheirLines) {
     // The founder received no invitation: the stored information names the guild.
     EXPECT_EQ(Chat(3), Texts{"Cade has joined 'Oakhall' guild."});
     guild.OnLeave("Bram");
-    EXPECT_EQ(Chat(3).back(), "Bram has withdrawn from the guild.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "Bram has withdrawn from the guild.");
     guild.OnMemberPurge("Cade");
     EXPECT_EQ(box.GetText(), "You remove Cade from the guild.");
     EXPECT_EQ(Names(), Texts{"Orla"});
     guild.OnLeave("Orla");
-    EXPECT_EQ(Chat(3).back(), "You withdraw from Oakhall' guild.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "You withdraw from Oakhall' guild.");
     EXPECT_EQ(OwnRecord().GetGuildID(), 0);
     EXPECT_FALSE(guild.IsKnown());
 
@@ -93,7 +94,7 @@ TEST_F(GuildTest, JoiningLeavingAndRemovalTellTheirLines) {
     EXPECT_FALSE(guild.IsKnown());
     Inform("Bram", {Member("Bram"), Member("Orla")});
     guild.OnMemberPurge("Orla");
-    EXPECT_EQ(Chat(3).back(), "You have been removed from 'Oakhall' guild.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "You have been removed from 'Oakhall' guild.");
     EXPECT_EQ(OwnRecord().GetGuildID(), 0);
 }
 
@@ -124,11 +125,11 @@ TEST_F(GuildTest, InvitationsErrorsAndRemovalsFollowTheRules) {
     Inform("Bram", {Member("Bram"), Member("Orla"), Member("Cade")});
     guild.SetSelectedMember("Cade");
     guild.RequestMemberPurge();
-    EXPECT_EQ(Chat(3).back(), "You are not a guildmaster.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "You are not a guildmaster.");
     Inform("Orla", {Member("Orla"), Member("Cade")});
     guild.SetSelectedMember("Orla");
     guild.RequestMemberPurge();
-    EXPECT_EQ(Chat(3).back(), "The guildmaster cannot be removed from the guild.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "The guildmaster cannot be removed from the guild.");
     Mark();
     guild.SetSelectedMember("Cade");
     guild.RequestMemberPurge();
@@ -257,7 +258,7 @@ TEST_F(GuildInfoTest, TheButtonUnderThePointDependsOnTheRole) {
     Click(page.m_QuitButton);
     EXPECT_TRUE(guild.IsNoticeEditing());
     page.QuitGuild();
-    EXPECT_EQ(Chat(3).back(), "The guildmaster cannot withdraw from the guild.");
+    EXPECT_EQ(testsupport::Last(Chat(3)), "The guildmaster cannot withdraw from the guild.");
     guild.OnDraw();
     EXPECT_FALSE(main.QuestDlgBox().IsShow());
 }
@@ -284,7 +285,7 @@ TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
     reply.gold = 0;
     ScriptReply(reply);
     guild.RequestNotice();
-    EXPECT_EQ(GuildRequests(1).back(), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
+    EXPECT_EQ(testsupport::Last(GuildRequests(1)), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
     EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");
 }
 
@@ -360,7 +361,7 @@ TEST_F(GuildMemberTest, TheListHoldsSeventyAndRefusesInvitationsThen) {
     // Information with more than seventy names lists the first seventy, the master first.
     Inform("Orla", Many("Orla", 80));
     EXPECT_EQ(guild.Members().size(), 70u);
-    EXPECT_EQ(Names().front(), "Orla");
+    EXPECT_EQ(testsupport::First(Names()), "Orla");
 }
 
 TEST_F(GuildMemberTest, StateShowsTheMapOfTheWorldOrOffLine) {

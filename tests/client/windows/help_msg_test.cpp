@@ -12,8 +12,9 @@
 #include "client/windows/gui_main_game.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/gui/gui_fixture.h"
-#include "tests/support/gl_readback.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/gl_readback.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(HelpMsgTest, OpensForTheManagerUnlessTheExitWindowIsShownAndClosesByItsBu
     main.StandIn(WINDOW_EXIT)->m_bShow = false;
     main.OpenWindow(WINDOW_HELPMSG);
     EXPECT_TRUE(main.IsShown(WINDOW_HELPMSG));
-    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_HELPMSG);
+    EXPECT_EQ(testsupport::Last(main.MenuProc().Order()), WINDOW_HELPMSG);
     EXPECT_TRUE(Help().HitTest(449, 666));
     EXPECT_FALSE(Help().HitTest(450, 10));
 

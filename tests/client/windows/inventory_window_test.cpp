@@ -12,6 +12,7 @@
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace invtest {
 namespace {
@@ -371,7 +372,7 @@ TEST_F(InventoryTest, TheWarehouseButtonRefusesWhileShoppingRepairingOrTradingAn
     main.OpenWindow(WINDOW_STORE);
     EXPECT_TRUE(inventory.LButtonUp(p.x, p.y));
     EXPECT_EQ(Infos(), std::vector<std::string>{"Opening the warehouse while shopping is not allowed."});
-    EXPECT_EQ(host.sounds.back(), "error.wav");
+    EXPECT_EQ(testsupport::Last(host.sounds), "error.wav");
     EXPECT_FALSE(wareHouse.IsShow());
     main.Window(WINDOW_STORE).Close(false);
     host.info.clear();
@@ -383,11 +384,11 @@ TEST_F(InventoryTest, TheWarehouseButtonRefusesWhileShoppingRepairingOrTradingAn
     inventory.LButtonUp(p.x, p.y);
     EXPECT_TRUE(wareHouse.IsShow());
     EXPECT_EQ(wareHouse.GetNpcID(), 0);
-    EXPECT_EQ(host.sounds.back(), "wh-open.wav");
+    EXPECT_EQ(testsupport::Last(host.sounds), "wh-open.wav");
     inventory.LButtonUp(p.x, p.y);
     EXPECT_FALSE(wareHouse.IsShow());
     EXPECT_TRUE(inventory.IsShow());
-    EXPECT_EQ(host.sounds.back(), "wh-close.wav");
+    EXPECT_EQ(testsupport::Last(host.sounds), "wh-close.wav");
 }
 
 TEST_F(InventoryTest, ClosingRefusesWhileHoldingAndFallsBackToKindElevenWithoutTheShownWeapon) {

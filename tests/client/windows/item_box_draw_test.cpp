@@ -11,6 +11,7 @@
 #include "client/engine/texture_bank.h"
 #include "item_box_fixture.h"
 #include "tests/client/engine/texture_test_support.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/gl_readback.h"
 
 namespace itemtest {
@@ -138,7 +139,7 @@ TEST_F(GridDrawTest, IconsGhostsCountsAndLabels) {
     // OnDraw leaves locked items to the caller's flag.
     drawer.calls.clear();
     box.OnDraw(drawer, false);
-    EXPECT_EQ(drawer.Starting("icon 265")[0], "icon 265,50-298,83 opaque");
+    EXPECT_EQ(testsupport::Nth(drawer.Starting("icon 265"), 0), "icon 265,50-298,83 opaque");
 }
 
 TEST_F(GridDrawTest, LowCountTintsAtFiveAndTenPercent) {

@@ -10,6 +10,7 @@
 
 #include "client/windows/items/jewel_mixture.h"
 #include "item_box_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace itemtest {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(GridTest, MissingTemplateLeavesTheEntityWithItsOldBox) {
     TSkill skill;
     skill.SetTempUUID(3);
     EXPECT_FALSE(box.PushItem(4, 1000099, nullptr, &skill));
-    EXPECT_EQ(world.messages.back(), "There is a problem with the skill 1000099 information.");
+    EXPECT_EQ(testsupport::Last(world.messages), "There is a problem with the skill 1000099 information.");
 }
 
 TEST_F(GridTest, PlacementTakesTheEntityOverUnlessTheBoxShowsCopies) {

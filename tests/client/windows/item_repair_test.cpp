@@ -13,6 +13,7 @@
 #include "client/world/npc_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 
 namespace repairtest {
@@ -112,7 +113,7 @@ TEST_F(ItemRepairTest, AClickRepairsWhenTheGoldCoversTheCostAndRefusesOtherwise)
         }
         EXPECT_EQ(Infos(), c.lines) << c.name;
         if (!c.lines.empty()) {
-            EXPECT_EQ(host.info[0].colour, c.colour) << c.name;
+            EXPECT_EQ(testsupport::Nth(host.info, 0).colour, c.colour) << c.name;
             EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"}) << c.name;
         }
         Tool().SetRepairMode(false);

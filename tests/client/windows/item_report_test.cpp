@@ -9,6 +9,7 @@
 #include "client/world/item_prop.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace {
 
@@ -173,8 +174,8 @@ TEST_F(ItemReportTest, ThePremiumPassShowsItsExpiryOnlyForAValidDateAndRepairCos
         Client().SC_Premium_Status(1, date);
         report.SetItem(kPremium, 14, &pass);
         EXPECT_EQ(Lines().size(), 5u);
-        EXPECT_EQ(Lines()[0], "Count|1 / 30");
-        EXPECT_EQ(Lines()[1], T(523) + "|+ 10% Experience bonus");
+        EXPECT_EQ(testsupport::Nth(Lines(), 0), "Count|1 / 30");
+        EXPECT_EQ(testsupport::Nth(Lines(), 1), T(523) + "|+ 10% Experience bonus");
     }
 
     // Repairing: the bag's own helmet shows its cost; a warehouse copy without an entity shows none.

@@ -17,6 +17,7 @@
 #include "netlib/world_records.h"
 #include "platform/text_format.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace communitytest {
 namespace {
@@ -395,7 +396,7 @@ TEST_F(NpcInterfaceTest, TheGuildServiceFollowsTheMastersFlagAndNamesTheGuildOfA
         box.Close();
         npc.Open(c.npc);
         ASSERT_TRUE(npc.IsShow());
-        EXPECT_EQ(npc.Labels().front(), c.label);
+        EXPECT_EQ(testsupport::First(npc.Labels()), c.label);
         npc.RunService(0);
         EXPECT_EQ(npc.IsShow(), c.npcOpen);
         EXPECT_EQ(create.IsShow(), c.opened >= 0);

@@ -4,6 +4,7 @@
 
 #include "client/windows/character/avatar_formulas.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace communitytest {
 namespace {
@@ -115,8 +116,8 @@ TEST_F(PartyTest, JoinListsFillFreeSlotsOnlyAndLeavingGoesByID) {
     EXPECT_EQ(Chat(8), Texts{"Bram has left the party."});
     // The free slot is the first a newcomer takes; an occupied slot keeps its member against a join list.
     party.AddMember(extra);
-    EXPECT_EQ(Names()[2], "Hal");
-    EXPECT_EQ(Chat(8).back(), "Hal has joined the party.");
+    EXPECT_EQ(testsupport::Nth(Names(), 2), "Hal");
+    EXPECT_EQ(testsupport::Last(Chat(8)), "Hal has joined the party.");
     EXPECT_EQ(party.GetMemberName(90), CString("Hal"));
     EXPECT_EQ(party.GetMemberName(4444), CString("NULL"));
     EXPECT_TRUE(party.IsMemberName("Hal"));

@@ -12,6 +12,7 @@
 #include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/neutral_session_hosts.h"
 
@@ -354,7 +355,7 @@ TEST_F(QuestEngineTest, AKillTagWithoutACountShowsAQuestionMark) {
     q.m_vecMonsterID = {101};
     q.m_vecKillCount = {5};
     engine.Load(0, {q}, Blob({KillRecord("Q01", false, false, {2})}));
-    EXPECT_EQ(Window().TabList(0)[0].lines,
+    EXPECT_EQ(testsupport::Nth(Window().TabList(0), 0).lines,
               (std::vector<std::string>{"", "", "Grey Wolf: 2/5", "x ? <kill_x>"}));
 }
 
@@ -405,6 +406,7 @@ TEST_F(QuestEngineTest, UnknownKindsAndTypesChangeNothing) {
     engine.Update(engine.CreateQuestObject(0, other));
     engine.Update(engine.CreateQuestObject(7, KillRecord("Q01", false, false, {5, 5})));
     engine.Update(nullptr);
+    ASSERT_FALSE(engine.Objects().empty());
     EXPECT_EQ(Counts(engine.Objects()[0]), (std::vector<int32_t>{1, 0}));
     EXPECT_TRUE(host2.lines.empty());
 }

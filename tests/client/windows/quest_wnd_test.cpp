@@ -10,6 +10,7 @@
 #include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(QuestWndTest, TwelveEntriesShowTenRowsAndOnlyTheyCanBeSelected) {
     Window().Open();
     Click(Window().m_RowButtons[9]);
     EXPECT_EQ(Window().SelectedRow(), 9);
-    EXPECT_EQ(Window().ShownLines().front(), "line 1");
+    EXPECT_EQ(testsupport::First(Window().ShownLines()), "line 1");
 }
 
 TEST_F(QuestWndTest, TheSelectionStaysValidWhenTheListChanges) {
@@ -131,13 +132,13 @@ TEST_F(QuestWndTest, TheSelectionStaysValidWhenTheListChanges) {
     Click(Window().m_RowButtons[0]);
     for (int i = 0; i < 9; ++i) Press(Window().m_DownButton);
     EXPECT_EQ(Window().ScrollOffset(), 8);
-    EXPECT_EQ(Window().ShownLines().front(), "line 9");
-    EXPECT_EQ(Window().ShownLines().back(), "line 30");
+    EXPECT_EQ(testsupport::First(Window().ShownLines()), "line 9");
+    EXPECT_EQ(testsupport::Last(Window().ShownLines()), "line 30");
     // The same quest with a shorter text: the view comes back onto its lines.
     Window().SetQuests(0, {Entry("A", false, false, 25)});
     EXPECT_EQ(Window().SelectedRow(), 0);
     EXPECT_EQ(Window().ScrollOffset(), 3);
-    EXPECT_EQ(Window().ShownLines().back(), "line 25");
+    EXPECT_EQ(testsupport::Last(Window().ShownLines()), "line 25");
     for (int i = 0; i < 5; ++i) Press(Window().m_UpButton);
     EXPECT_EQ(Window().ScrollOffset(), 0);
     // Another tab empties the selection; the empty list area does too.
@@ -174,7 +175,7 @@ TEST_F(QuestWndTest, OpenTrackerOpensOnlyATrackerWithEntriesAndKeepsItInFront) {
     Click(Window().m_TrackerButton);
     EXPECT_TRUE(Tracker().IsShow());
     EXPECT_TRUE(Window().TakeOneShotClick());
-    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_QUESTTRACKER);
+    EXPECT_EQ(testsupport::Last(main.MenuProc().Order()), WINDOW_QUESTTRACKER);
     Click(Window().m_TrackerButton);
     EXPECT_FALSE(Tracker().IsShow());
     EXPECT_FALSE(Window().TakeOneShotClick());
@@ -203,7 +204,7 @@ TEST_F(QuestWndTest, TheTrackerKeepsOneQuestPerTypeAndDrawsAClaimedOneOnce) {
     std::vector<std::string> drawn;
     for (const QuestTrackerLine& l : Tracker().DrawnLines()) drawn.push_back(l.text);
     EXPECT_EQ(drawn, (std::vector<std::string>{"Title S01", "- s", "Title Q02", "Reward available!"}));
-    EXPECT_EQ(Tracker().DrawnLines()[0].colour, (Rgba{245, 227, 66, 255}));
+    EXPECT_EQ(testsupport::Nth(Tracker().DrawnLines(), 0).colour, (Rgba{245, 227, 66, 255}));
     EXPECT_EQ(Tracker().DrawnLines()[3].colour, (Rgba{0, 255, 0, 255}));
     ASSERT_EQ(Tracker().Entries().size(), 1u);
     Tracker().UpdateEntry(Track("Q02", 0, {"c"}, true, true));

@@ -16,6 +16,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/client/session/stand_in_families.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(QuickSlotTest, MovesInsideTheBarOntoItsOwnCellSendNothingAndOntoATakenCel
     ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromStore, 0, kRing, &ring, nullptr));
     quick.OnClickSlot(3);
     EXPECT_TRUE(main.Item().IsHolding());
-    EXPECT_EQ(host.sounds.back(), "error.wav");
+    EXPECT_EQ(testsupport::Last(host.sounds), "error.wav");
     main.Item().ResetItem();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/skill_book_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 
 namespace skillbooktest {
@@ -345,7 +346,7 @@ TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
     ASSERT_FALSE(avatarHost.info.empty());
     EXPECT_EQ(avatarHost.info.back().text, "You must be at least level 21 to use Skill.");
     EXPECT_EQ(avatarHost.info.back().colour, (Rgba{253, 90, 90, 255}));
-    EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
+    EXPECT_EQ(testsupport::Last(avatarHost.sounds), "error.wav");
     Template(kSlash).m_nReqLevel = 1;
     for (int32_t window : {WINDOW_BARTER, WINDOW_PKINTERFACE}) {
         SCOPED_TRACE(window);
@@ -476,7 +477,7 @@ TEST_F(SkillBookTest, TheToolbarSlotTipNamesTheSkillInUseButNotABasicAttack) {
     EXPECT_EQ(main.Item().GetReportID(), kSlash);
     EXPECT_EQ(book.Report().GetSkillID(), kSlash);
     // Kind 12: title, experience and effect only.
-    EXPECT_EQ(book.Report().Lines()[1].value, "0 / 0");
+    EXPECT_EQ(testsupport::Nth(book.Report().Lines(), 1).value, "0 / 0");
     // Nothing while something is held.
     main.Item().SetReportID(0, 0, nullptr, nullptr);
     ASSERT_TRUE(main.Item().HoldItem(9, 0, kSlash, nullptr, slash));

@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/checked_access.h"
 #include "tests/support/patience.h"
 
 namespace invtest {
@@ -123,8 +124,8 @@ TEST_F(WareHouseTest, TabPermissionsByPremiumNpcAndTabCount) {
             carry.ReloadItemList(0);
         } else {
             EXPECT_EQ(Infos(), std::vector<std::string>{c.refusal});
-            EXPECT_EQ(host.info.back().colour, (Rgba{186, 184, 255, 255}));
-            EXPECT_EQ(host.sounds.back(), "error.wav");
+            EXPECT_EQ(testsupport::Last(host.info).colour, (Rgba{186, 184, 255, 255}));
+            EXPECT_EQ(testsupport::Last(host.sounds), "error.wav");
             EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 10) << "the ring is back in its bag cell";
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win_messages.h"
+#include "tests/support/checked_access.h"
 #include "window_manager_fixture.h"
 
 namespace guitest {
@@ -552,7 +553,7 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
         EXPECT_EQ(box.m_Shown, c.shown) << c.level << " " << c.avatarTemplate;
         EXPECT_EQ(box.m_Texts.size(), c.texts);
         if (c.texts) {
-            EXPECT_NE(box.m_Texts[0].find("elder of Dadavu [215.203]"), std::string::npos);
+            EXPECT_NE(testsupport::Nth(box.m_Texts, 0).find("elder of Dadavu [215.203]"), std::string::npos);
         }
         const auto& log = fresh.Log();
         auto pos = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) - log.begin(); };

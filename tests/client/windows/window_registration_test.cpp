@@ -11,6 +11,7 @@
 #include "client/windows/window_list.h"
 #include "client/windows/window_roles.h"
 #include "tests/client/windows/window_manager_fixture.h"
+#include "tests/support/checked_access.h"
 
 namespace guitest {
 namespace {
@@ -216,7 +217,7 @@ TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheMana
     EXPECT_EQ(owner.EnterConsumer(EnterStep::GuildInfo), probe);
     owner.OpenWindow(WINDOW_CHATBOX);
     EXPECT_TRUE(owner.RouteEnteredLine("hi"));
-    EXPECT_EQ(owner.Log().back(), "probe line hi 1");
+    EXPECT_EQ(testsupport::Last(owner.Log()), "probe line hi 1");
     // A list without the application's windows leaves their ids to nobody, not to a stand-in.
     EXPECT_FALSE(owner.HoldsWindow(WINDOW_OPTION));
     EXPECT_FALSE(owner.IsShown(WINDOW_OPTION));

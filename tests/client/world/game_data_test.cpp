@@ -421,6 +421,7 @@ TEST_F(WorldLoadTest, AWarpReloadsTheMapAndItsMonsterModelsOnceAndAMissingWorldC
     ASSERT_NE(map, nullptr);
     // World 8 lists no objects: its map has none of world 7's models.
     EXPECT_EQ(map->m_ObjectProp.FindFixObj("tree.fix"), nullptr);
+    ASSERT_FALSE(map->m_Objects.empty());
     EXPECT_EQ(map->m_Objects[0]->m_pModel, nullptr);
 
     m_loader.steps.clear();

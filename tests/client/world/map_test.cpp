@@ -80,7 +80,8 @@ TEST_F(MapTest, LoadsEveryPartOfAFullMap) {
     EXPECT_EQ(map.m_Tiles.size(), 25u);
     EXPECT_EQ(map.m_nObjectCount, 6);
     // Tile rule: int(x)/cell - (int(z)/cell)*n.
-    EXPECT_EQ(map.ObjectsOn(1 + 2 * 4).size(), 1u);
+    ASSERT_EQ(map.ObjectsOn(1 + 2 * 4).size(), 1u);
+    ASSERT_EQ(map.m_Objects.size(), 6u);
     EXPECT_EQ(map.ObjectsOn(1 + 2 * 4)[0]->m_strName, "tree.fix");
     // Tile 0 takes its objects like any other tile.
     ASSERT_EQ(map.ObjectsOn(0).size(), 3u);
@@ -139,6 +140,7 @@ TEST_F(MapTest, ModelsComeFromTheStoreByName) {
     map.m_ObjectProp.AddFixObj("tree.fix", std::make_unique<engine::CFixObj>());
     map.m_ObjectProp.AddMorphObj("mill.mor", std::make_unique<engine::CMorphObj>());
     ASSERT_TRUE(Load(FullSpec()));
+    ASSERT_GE(map.m_Objects.size(), 3u);
     EXPECT_EQ(map.m_Objects[0]->GetFixObj(), map.m_ObjectProp.FindFixObj("tree.fix"));
     EXPECT_EQ(map.m_Objects[1]->GetMorphObj(), map.m_ObjectProp.FindMorphObj("mill.mor"));
     EXPECT_EQ(map.m_Objects[2]->m_pModel, nullptr);
@@ -210,7 +212,7 @@ TEST_F(MapTest, NoClientSessionFailsAfterReplacingTheArrays) {
     services.session = false;
     EXPECT_FALSE(Load(FullSpec()));
     EXPECT_EQ(map.m_Tiles.size(), 25u);
-    EXPECT_EQ(map.m_Objects.size(), 6u);
+    ASSERT_EQ(map.m_Objects.size(), 6u);
     EXPECT_TRUE(map.m_Objects[0]->m_strName.empty());
 }
 
