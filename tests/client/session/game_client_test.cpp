@@ -268,7 +268,8 @@ TEST_F(ConnectedTest, TheServersErrorAndDisconnectReachThePlayerByApplicationSta
     // The error message reports its code.
     host.m_pWindows = &windows;
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(5); }));
-    ASSERT_TRUE(PumpUntil([&] { return box.IsShow(); }));
+    ASSERT_TRUE(AllPushedDispatched());
+    ASSERT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(43));
     EXPECT_EQ(windows.ReportedResults(), std::vector<GS_RESULT>{5});
     host.m_pWindows = nullptr;

@@ -261,7 +261,8 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // No: the server refuses with its error message, which the player is shown.
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(64); }));
-    ASSERT_TRUE(PumpUntil([&] { return box.IsShow(); }));
+    ASSERT_TRUE(AllPushedDispatched());
+    ASSERT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetMsgID(), 64);
     box.Close();
 

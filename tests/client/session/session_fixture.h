@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/picking.h"
+#include "netlib/ole_date_time.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -266,6 +268,18 @@ protected:
     bool Received(uint16_t type, size_t count) {
         return testsupport::ReceivedOnceAllArrived(Client(), server, type) >= count;
     }
+    /// Dispatches on this thread until everything the server pushed before this call has been dispatched: a
+    /// server date pushed now arrives after it and is dispatched after it, its own date telling it from the
+    /// ones before. What a fault left undone is then found at once, where a wait for it would take the
+    /// patience. (Not after a message that ends the connection: the date could not follow it.)
+    bool AllPushedDispatched() {
+        const double date = 1000.0 * static_cast<double>(++m_nPushMarkers);
+        if (!server.Push(testserver::BuildFieldsMessage(60004, COLEDateTime(date)))) return false;
+        return PumpUntil([&] {
+            const double now = COLEDateTime::GetTickCount();
+            return std::abs(Client().GetServerTimeOffset().GetTotalDays() - (date - now)) < 1.0;
+        });
+    }
     /// Dispatches on this thread, as the main loop's frame does, until done holds.
     bool PumpUntil(const std::function<bool()>& done) {
         return testsupport::WaitUntil([&] {
@@ -275,6 +289,9 @@ protected:
     }
 
     testserver::TestServer server;
+
+private:
+    int m_nPushMarkers = 0;
 };
 
 }  // namespace sessiontest

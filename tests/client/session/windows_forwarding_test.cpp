@@ -387,7 +387,7 @@ TEST_F(WindowsForwardingTest, QuestDataReachesTheQuestEngineAsExactlyTheBytesThe
     data.m_vecProgress = {0xff, 0xee};
     ASSERT_TRUE(server.Push(WfMessage(17010, data)));
     ASSERT_TRUE(server.Push(WfMessage(17011, int32_t{2}, std::vector<uint8_t>{0, 0, 0, 0, 9})));
-    ASSERT_TRUE(PumpUntil([&] { return engine.calls.size() >= 5; }));
+    ASSERT_TRUE(AllPushedDispatched());
     EXPECT_EQ(engine.calls, (Lines{"clear", "load 0 2", "load 2 2", "create 2", "update none"}));
     ASSERT_EQ(engine.blobs.size(), 3u);
     EXPECT_EQ(engine.blobs[0], data.m_vecDefinitions);

@@ -140,7 +140,8 @@ TEST_F(ItemRepairTest, OneRepairInFlightUntilTheServerAnswersWithTheNewGold) {
     ASSERT_EQ(Requests(2022), std::vector<uint16_t>{2022});
     EXPECT_TRUE(Tool().TryRepair(1, kSword, second, 0, 0)) << "the checks pass";
     server.Push(privtest::Msg(16025, int16_t{1}, uint64_t{960}));
-    ASSERT_TRUE(PumpUntil([&] { return !Tool().IsPending(); }));
+    ASSERT_TRUE(AllPushedDispatched());
+    ASSERT_FALSE(Tool().IsPending()) << "the answer freed the tool";
     EXPECT_EQ(first->GetItemCount(), 100);
     EXPECT_EQ(Own().GetGold(), 960u);
     EXPECT_EQ(Requests(), std::vector<uint16_t>{2022}) << "the second click sent nothing";
