@@ -8,6 +8,10 @@ namespace demo {
 
 /// The village the demo plays in: the client names world 11 "Rian village", and the own avatar is a Rian.
 inline constexpr int32_t kWorldID = 11;
+/// The world the tool bar's portal button takes an avatar to, and the point it arrives at there.
+inline constexpr int32_t kPortalWorldID = 200;
+inline constexpr float kPortalX = 7000.0f;
+inline constexpr float kPortalZ = -6500.0f;
 /// The map's size in tiles and the edge of one tile in world units.
 inline constexpr int32_t kMapTiles = 64;
 inline constexpr int32_t kTileSize = 100;

@@ -30,6 +30,14 @@ DecodedRequest DecodeClientRequestIn(const ClientMessage& message) {
     return decoded;
 }
 
+/// BuildDefaultClientRequest for a type that is a row of group G.
+template <CSGroup G>
+ClientMessage BuildDefaultClientRequestIn(std::uint16_t type) {
+    ClientMessage message;
+    CSVisitRequestIn<G>(type, [&](auto& request) { message = BuildClientRequest(request); });
+    return message;
+}
+
 /// ScriptDefaultReplies for the synchronous requests of group G.
 template <CSGroup G>
 void ScriptDefaultRepliesIn(TestServer& server) {
@@ -44,6 +52,7 @@ void ScriptDefaultRepliesIn(TestServer& server) {
 
 #define TESTSERVER_CLIENT_REQUEST_GROUP(prefix, group)                                          \
     prefix template DecodedRequest DecodeClientRequestIn<CSGroup::group>(const ClientMessage&); \
-    prefix template void ScriptDefaultRepliesIn<CSGroup::group>(TestServer&);
+    prefix template void ScriptDefaultRepliesIn<CSGroup::group>(TestServer&);                   \
+    prefix template ClientMessage BuildDefaultClientRequestIn<CSGroup::group>(std::uint16_t);
 
 }  // namespace testserver

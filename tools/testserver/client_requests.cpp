@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "netlib/cs_value_text.h"
 #include "tools/testserver/client_request_rows.h"
 #include "tools/testserver/server_messages.h"
+#include "tools/testserver/world_script.h"
 
 namespace testserver {
 
@@ -48,6 +50,24 @@ DecodedRequest DecodeClientRequest(const ClientMessage& message) {
     return {};
 }
 
+ClientMessage BuildDefaultClientRequest(std::uint16_t type) {
+    const CSRowInfo* row = CSFindRequest(type);
+    if (row == nullptr) return {};
+    switch (row->group) {
+        case CSGroup::ACCOUNT:
+            return BuildDefaultClientRequestIn<CSGroup::ACCOUNT>(type);
+        case CSGroup::WORLD:
+            return BuildDefaultClientRequestIn<CSGroup::WORLD>(type);
+        case CSGroup::STATS:
+            return BuildDefaultClientRequestIn<CSGroup::STATS>(type);
+        case CSGroup::SOCIAL:
+            return BuildDefaultClientRequestIn<CSGroup::SOCIAL>(type);
+        case CSGroup::SKILL:
+            return BuildDefaultClientRequestIn<CSGroup::SKILL>(type);
+    }
+    return {};
+}
+
 void ScriptDefaultReplies(TestServer& server) {
     ScriptDefaultRepliesIn<CSGroup::ACCOUNT>(server);
     ScriptDefaultRepliesIn<CSGroup::WORLD>(server);
@@ -56,32 +76,14 @@ void ScriptDefaultReplies(TestServer& server) {
     ScriptDefaultRepliesIn<CSGroup::SKILL>(server);
 }
 
-namespace {
-
-TAvatar DemoAvatar(std::uint32_t id, std::int16_t index, const char* name, std::int16_t templateID) {
-    TAvatar avatar;
-    avatar.SetID(id);
-    avatar.SetAvatarIndex(index);
-    avatar.SetNickname(name);
-    avatar.SetAvatarTemplateID(templateID);
-    return avatar;
-}
-
-TPrivData DemoPrivData(std::int16_t level, std::uint64_t gold) {
-    TPrivData data;
-    data.SetLevel(level);
-    data.SetGold(gold);
-    return data;
-}
-
-}  // namespace
-
 DemoWorld::DemoWorld(TestServer& server) : m_server(server) {
     ScriptDefaultReplies(server);
+    // The account of the world script, as its logon lists it.
     CSRequest<1002> logon;
     logon.machineID = kOwnMachineID;
-    logon.avatars = {DemoAvatar(1001, 1, "Aldric", 1), DemoAvatar(1002, 2, "Sefa", 3)};
-    logon.privData = {DemoPrivData(12, 3400), DemoPrivData(3, 150)};
+    DemoAccount account = WorldScript::Account(WorldScript::kOwnName, WorldScript::kOwnGold);
+    logon.avatars = std::move(account.avatars);
+    logon.privData = std::move(account.privData);
     logon.status = GS_SUCCESS;
     ScriptRequestReply<1002>(server, logon);
 }

@@ -64,11 +64,26 @@ void ScriptRequestReply(TestServer& server, const CSRequest<Type>& outputs,
     server.ScriptReply(Type, std::move(script));
 }
 
+/// A request built from its values as the client's builder builds it (a synchronous request's id and an
+/// attack's time as the values hold them).
+template <std::uint16_t Type>
+ClientMessage BuildClientRequest(const CSRequest<Type>& request) {
+    CNTPacket packet;
+    packet << Type << static_cast<std::uint16_t>(0);
+    request.WriteBody(packet);
+    return {Type, MessageBytes(packet)};
+}
+
+/// A request of the type with every value at its default; a message of no bytes for a type that is no
+/// request.
+ClientMessage BuildDefaultClientRequest(std::uint16_t type);
+
 /// Answers every synchronous request with default outputs and status 0.
 void ScriptDefaultReplies(TestServer& server);
 
-/// The demo world of the test server program: the account logs on to two avatars, a chat line is
-/// acknowledged and answered by another avatar, and every other synchronous request succeeds.
+/// The demo world of the test server program: the account logs on (with any password) to the avatars of
+/// the world script's account, a chat line is acknowledged and answered by another avatar, and every other
+/// synchronous request succeeds.
 class DemoWorld {
 public:
     static constexpr std::uint16_t kOwnMachineID = 1;

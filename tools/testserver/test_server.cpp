@@ -102,7 +102,22 @@ void TestServer::SetOnMessage(std::function<void(const ClientMessage&)> callback
 }
 
 bool TestServer::Push(const CNTPacket& message) {
-    return PushBytes(message.GetBuf(), message.GetBufSize());
+    size_t cause = SentMessage::kNoCause;
+    if (std::this_thread::get_id() == m_thread.get_id()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        cause = m_nAnswering;
+    }
+    return PushMessage(reinterpret_cast<const uint8_t*>(message.GetBuf()), message.GetBufSize(), cause);
+}
+
+bool TestServer::PushMessage(const uint8_t* bytes, size_t n, size_t cause) {
+    if (!PushBytes(bytes, n)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bRecordSent && n >= 4) {
+        m_sent.push_back({static_cast<uint16_t>(bytes[0] | bytes[1] << 8), cause});
+        m_cv.notify_all();
+    }
+    return true;
 }
 
 bool TestServer::PushBytes(const std::vector<uint8_t>& bytes) {
@@ -174,6 +189,16 @@ void TestServer::DropClient(bool reset) {
 std::vector<ClientMessage> TestServer::GetReceived() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
+}
+
+void TestServer::RecordSent() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bRecordSent = true;
+}
+
+std::vector<SentMessage> TestServer::GetSent() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sent;
 }
 
 size_t TestServer::CountReceived(uint16_t type) {
@@ -308,30 +333,32 @@ void TestServer::HandleMessage(ClientMessage message) {
                 p << requestID;
                 if (script->second.body) script->second.body(p);
             });
-            m_scheduled.push_back(
-                {std::chrono::steady_clock::now() + script->second.delay, MessageBytes(reply)});
+            m_scheduled.push_back({std::chrono::steady_clock::now() + script->second.delay,
+                                   MessageBytes(reply), m_received.size()});
         }
         onMessage = m_onMessage;
+        m_nAnswering = m_received.size();
         m_received.push_back(message);
         m_cv.notify_all();
     }
     if (onMessage) onMessage(message);
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_nAnswering = SentMessage::kNoCause;
     ++m_nHandled;
     m_cv.notify_all();
 }
 
 void TestServer::SendDue() {
-    std::vector<std::vector<uint8_t>> due;
+    std::vector<Scheduled> due;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto now = std::chrono::steady_clock::now();
         auto it = std::stable_partition(m_scheduled.begin(), m_scheduled.end(),
                                         [&](const Scheduled& s) { return s.due > now; });
-        for (auto moved = it; moved != m_scheduled.end(); ++moved) due.push_back(std::move(moved->bytes));
+        for (auto moved = it; moved != m_scheduled.end(); ++moved) due.push_back(std::move(*moved));
         m_scheduled.erase(it, m_scheduled.end());
     }
-    for (const auto& bytes : due) PushBytes(bytes);
+    for (const Scheduled& s : due) PushMessage(s.bytes.data(), s.bytes.size(), s.cause);
 }
 
 }  // namespace testserver

@@ -42,6 +42,14 @@ CNTPacket BuildFieldsMessage(uint16_t type, const Fields&... fields) {
 /// The bytes of a built message.
 std::vector<uint8_t> MessageBytes(const CNTPacket& message);
 
+/// One message the server wrote to its client: its type, and the index (in GetReceived) of the request it
+/// answered, kNoCause for one pushed on the server's own account (a step of its world, a test's push).
+struct SentMessage {
+    static constexpr size_t kNoCause = static_cast<size_t>(-1);
+    uint16_t type = 0;
+    size_t cause = kNoCause;
+};
+
 /// A scripted game server on 127.0.0.1. It serves one client at a time (a new connection replaces the
 /// previous one), records and answers what the client sends, and pushes whatever a test asks for,
 /// including bytes that are no valid message.
@@ -80,6 +88,11 @@ public:
     void ResetClient();
 
     std::vector<ClientMessage> GetReceived();
+    /// From now on every whole message written (Push and the scripted replies, not raw bytes) is noted;
+    /// off by default, so a server that runs for days keeps no growing log.
+    void RecordSent();
+    /// The messages noted so far.
+    std::vector<SentMessage> GetSent();
     size_t CountReceived(uint16_t type);
     /// Waits until `count` messages of the type were received and the message callback has returned for
     /// each.
@@ -89,6 +102,7 @@ private:
     struct Scheduled {
         std::chrono::steady_clock::time_point due;
         std::vector<uint8_t> bytes;
+        size_t cause = SentMessage::kNoCause;
     };
 
     void Run();
@@ -99,6 +113,8 @@ private:
     void SendDue();
     void DropClient(bool reset);
     bool WriteAll(const uint8_t* bytes, size_t n);
+    /// Writes a whole message and notes it as answering `cause`.
+    bool PushMessage(const uint8_t* bytes, size_t n, size_t cause);
 
     int m_listenFd = -1;
     int m_wakeFd = -1;
@@ -115,6 +131,11 @@ private:
     bool m_bClientGone = false;
     int m_nDropRequest = 0;  // 1 close, 2 reset
     std::vector<ClientMessage> m_received;
+    bool m_bRecordSent = false;
+    std::vector<SentMessage> m_sent;
+    /// The index of the received message whose callback runs on the server's thread; what that callback
+    /// pushes answers it.
+    size_t m_nAnswering = SentMessage::kNoCause;
     /// The first this many received messages have been through the message callback.
     size_t m_nHandled = 0;
     std::map<uint16_t, ReplyScript> m_scripts;

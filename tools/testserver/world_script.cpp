@@ -13,6 +13,7 @@
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
+#include "tools/testserver/world_replies.h"
 
 namespace testserver {
 
@@ -34,7 +35,6 @@ constexpr float kOtherStandX = demo::kStartX + 150;
 constexpr int kWeaponElement = 11;
 constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
-constexpr float kOwnMaxHP = 100.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;
@@ -91,7 +91,7 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     data.SetMaxInventorySlot(2);
     data.SetParamPoint(WorldScript::kFreeStatPoints);
     // The world's own count of the avatar's HP: it enters the world unhurt, as the world sees it.
-    data.SetHP(kOwnMaxHP);
+    data.SetHP(WorldScript::kOwnMaxHP);
     return data;
 }
 
@@ -106,14 +106,27 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+DemoAccount WorldScript::Account(const std::string& ownName, std::uint64_t ownGold) {
+    DemoAccount account;
+    account.avatars = {
+        Avatar(kOwnAvatarID, 1, ownName.c_str(), demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
+        Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
+    // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
+    for (TAvatar& avatar : account.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
+    account.privData = {PrivData(kOwnLevel, ownGold), PrivData(3, 150)};
+    return account;
+}
+
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
     // The logon is answered here, after the password is checked, and so are the services that change what
-    // the avatar owns.
+    // the avatar owns, the warehouse's balance, and the warps, services and game-master commands the demo
+    // refuses.
     ReplyScript none;
     none.never = true;
-    for (std::uint16_t answeredHere : {1002, 1017, 2021, 2024, 2038, 3016, 5201})
+    for (std::uint16_t answeredHere : {1002, 1012, 1016, 1017, 1019, 2021, 2024, 2038, 2039, 3012, 3014, 3016,
+                                       5201, 5202, 5208, 9001, 9002, 9007, 9012})
         server.ScriptReply(answeredHere, none);
     // A revival puts the avatar back at the start point.
     CSRequest<1009> revival;
@@ -161,6 +174,7 @@ float WorldScript::MonsterHP(std::uint32_t id) {
 
 void WorldScript::ResetWorld() {
     m_bInWorld = false;
+    m_bInParty = false;
     m_nStep = 0;
     m_fOwnHP = kOwnMaxHP;
     m_Monsters.clear();
@@ -175,61 +189,113 @@ void WorldScript::ResetWorld() {
                            80.0f,
                            true,
                            false};
+    // The potion lies on the ground again at each entry, and what was dropped is gone.
+    m_GroundItems.clear();
+    TWorldItem potion;
+    potion.SetID(kPotionOnGroundID);
+    potion.SetWorldItemID(demo::kPotionItem);
+    potion.SetWorldItemCount(1);
+    potion.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
+    m_GroundItems[kPotionOnGroundID] = potion;
     // The other avatar keeps its seat at an open stand, whoever comes and goes.
     if (!m_bOtherVending)
         m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOwnMaxHP, true};
 }
 
+const WorldScript::Handler WorldScript::kHandlers[] = {
+    &WorldScript::OnSessionRequest,   &WorldScript::OnWarpRequest,       &WorldScript::OnChat,
+    &WorldScript::OnSocialChat,       &WorldScript::OnAttackRequest,     &WorldScript::OnSkillAttackRequest,
+    &WorldScript::OnReLocateSkill,    &WorldScript::OnSkillBookRequest,  &WorldScript::OnStatRequest,
+    &WorldScript::OnIncParameter,     &WorldScript::OnBankRequest,       &WorldScript::OnBarterRequest,
+    &WorldScript::OnDuelRequest,      &WorldScript::OnDuelSteps,         &WorldScript::OnStoreRequest,
+    &WorldScript::OnRepairItem,       &WorldScript::OnPickupRequest,     &WorldScript::OnDropRequest,
+    &WorldScript::OnUseItem,          &WorldScript::OnOwnItemMove,       &WorldScript::OnUnstack,
+    &WorldScript::OnPartyRequest,     &WorldScript::OnFriendInsert,      &WorldScript::OnFriendRequest,
+    &WorldScript::OnQuickSlotRequest, &WorldScript::OnQuizQuest,         &WorldScript::OnQuestRequest,
+    &WorldScript::OnOwnStandRequest,  &WorldScript::OnOtherStandRequest, &WorldScript::OnRefineRequest,
+    &WorldScript::OnLotteryRequest,   &WorldScript::OnTreasureRequest,   &WorldScript::OnRenameRequest,
+    &WorldScript::OnGuildRequest,     &WorldScript::OnGuildAffairs,      &WorldScript::OnNpcBuffRequest,
+    &WorldScript::OnRefusedService,   &WorldScript::OnGameMasterRequest,
+};
+
 void WorldScript::OnRequest(const ClientMessage& message) {
+    for (const Handler handler : kHandlers)
+        if ((this->*handler)(message)) return;
+}
+
+void WorldScript::PushError(std::uint32_t code) {
+    m_server.Push(BuildServerMessage<29001>({static_cast<std::int32_t>(code)}));
+}
+
+bool WorldScript::OnSessionRequest(const ClientMessage& message) {
     switch (message.type) {
         case 1002:
             OnLogon(message);
-            return;
+            return true;
+        case 1006: {
+            // The avatar enters the world the client names, the first one unless it is the portal's.
+            CSRequest<1006> tryOn;
+            if (!ReadClientRequest<1006>(message, tryOn)) return true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nOwnWorld =
+                tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
+            return true;
+        }
         case 1007:
             EnterWorld();
-            return;
+            return true;
         case 1008: {
             std::lock_guard<std::mutex> lock(m_mutex);
             ResetWorld();
-            return;
+            return true;
+        }
+        case 1009: {
+            // The revival puts the avatar back at the start point (the scripted reply says so).
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_fOwnX = demo::kStartX;
+            m_fOwnZ = demo::kStartZ;
+            return true;
         }
         case 1011: {
             // Born again where the revival placed it, whole, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_bInWorld) return;
+            if (!m_bInWorld) return true;
             m_fOwnHP = kOwnMaxHP;
-            SendScope();
-            return;
+            if (InFirstWorld())
+                SendScope();
+            else
+                SendEmptyScope();
+            return true;
+        }
+        case 2003: {
+            CSRequest<2003> move;
+            if (!ReadClientRequest<2003>(message, move)) return true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const CNTVector at = move.movement.GetPos();
+            if (std::isfinite(at.x) && std::isfinite(at.z)) m_fOwnX = at.x, m_fOwnZ = at.z;
+            return true;
         }
         default:
-            break;
+            return false;
     }
-    if (OnReLocateSkill(message)) return;
-    if (CountPartyChat(message)) return;
-    if (OnIncParameter(message)) return;
-    if (OnWareHouseRequest(message)) return;
-    if (OnBarterRequest(message)) return;
-    if (OnDuelRequest(message)) return;
-    if (OnStoreRequest(message)) return;
-    if (OnRepairItem(message)) return;
-    if (OnPartyRequest(message)) return;
-    if (OnFriendInsert(message)) return;
-    if (OnQuickSlotRequest(message)) return;
-    if (OnQuizQuest(message)) return;
-    if (OnOwnStandRequest(message)) return;
-    if (OnOtherStandRequest(message) || OnRefineRequest(message) || OnLotteryRequest(message) ||
-        OnTreasureRequest(message) || OnRenameRequest(message) || OnGuildRequest(message) ||
-        OnNpcBuffRequest(message))
-        return;
+}
+
+bool WorldScript::OnChat(const ClientMessage& message) {
     CSRequest<2002> chat;
-    if (ReadClientRequest<2002>(message, chat)) {
-        m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
-        m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, chat.text}));
-        return;
-    }
+    if (!ReadClientRequest<2002>(message, chat)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
+    // The other avatar hears it where it walks and says it back.
+    if (InFirstWorld()) m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, chat.text}));
+    return true;
+}
+
+bool WorldScript::OnAttackRequest(const ClientMessage& message) {
     CSRequest<2012> attack;
-    if (ReadClientRequest<2012>(message, attack)) Attack(attack.targetID);
-    ReLocateBagItem(message);
+    if (!ReadClientRequest<2012>(message, attack)) return false;
+    Attack(attack.targetID);
+    return true;
 }
 
 void WorldScript::StartOwnItems() {
@@ -244,15 +310,6 @@ void WorldScript::StartOwnItems() {
         item.SetItemIndex(static_cast<std::int16_t>(index));
         item.SetItemCount(count);
     }
-}
-
-void WorldScript::ReLocateBagItem(const ClientMessage& message) {
-    CSRequest<2013> move;
-    if (!ReadClientRequest<2013>(message, move)) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_nBagRelocations;
-    if (auto it = m_OwnItems.find(move.item); it != m_OwnItems.end())
-        it->second.SetItemIndex(move.targetIndex);
 }
 
 int WorldScript::BagRelocations() {
@@ -270,14 +327,6 @@ void WorldScript::SendOwnItems() {
     std::vector<TItem> items;
     for (const auto& [uuid, item] : m_OwnItems) items.push_back(item);
     m_server.Push(BuildServerMessage<13011>({items, std::uint8_t{0}}));
-}
-
-bool WorldScript::CountPartyChat(const ClientMessage& message) {
-    CSRequest<2027> party;
-    if (!ReadClientRequest<2027>(message, party)) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_nPartyChats;
-    return true;
 }
 
 int WorldScript::PartyChatCount() {
@@ -306,12 +355,9 @@ void WorldScript::OnLogon(const ClientMessage& message) {
             ownName = m_strOwnName;
             ownGold = m_nOwnGold;
         }
-        reply.avatars = {
-            Avatar(kOwnAvatarID, 1, ownName.c_str(), demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
-            Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
-        // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
-        for (TAvatar& avatar : reply.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
-        reply.privData = {PrivData(kOwnLevel, ownGold), PrivData(3, 150)};
+        DemoAccount account = Account(ownName, ownGold);
+        reply.avatars = std::move(account.avatars);
+        reply.privData = std::move(account.privData);
         ResetQuizExperience();
     }
     logon.password = "";
@@ -325,8 +371,16 @@ void WorldScript::EnterWorld() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ResetWorld();
     m_bInWorld = true;
+    m_nWarpTarget = -1;
+    m_nReturnWorld = 0;
+    const bool portal = m_nOwnWorld == kPortalWorldID;
+    m_fOwnX = portal ? demo::kPortalX : demo::kStartX;
+    m_fOwnZ = portal ? demo::kPortalZ : demo::kStartZ;
     SendOwnItems();
-    SendScope();
+    if (portal)
+        SendEmptyScope();
+    else
+        SendScope();
     SendSkills();
     SendPremiumStatus();
     SendWolfQuest();
@@ -336,6 +390,7 @@ namespace {
 
 constexpr const char kWolfQuestName[] = "Q_WOLF";
 constexpr std::int32_t kWolfQuestKills = 3;
+constexpr std::uint64_t kWolfQuestReward = 50;
 
 void PutI32Wq(std::vector<std::uint8_t>& out, std::int32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -343,14 +398,14 @@ void PutI32Wq(std::vector<std::uint8_t>& out, std::int32_t value) {
 }
 
 /// The wolf quest's kill-count record: type id, name, done, claimed and its one objective's kills.
-std::vector<std::uint8_t> WolfQuestRecordWq(std::int32_t kills) {
+std::vector<std::uint8_t> WolfQuestRecordWq(std::int32_t kills, bool claimed) {
     std::vector<std::uint8_t> out;
     const std::string name = kWolfQuestName;
     PutI32Wq(out, 0);
     PutI32Wq(out, static_cast<std::int32_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(kills >= kWolfQuestKills ? 1 : 0);
-    out.push_back(0);
+    out.push_back(claimed ? 1 : 0);
     PutI32Wq(out, 1);
     PutI32Wq(out, kills);
     return out;
@@ -367,17 +422,37 @@ void WorldScript::SendWolfQuest() {
     quest.m_vecMonsterID = {demo::kWolfTemplate};
     quest.m_vecKillCount = {kWolfQuestKills};
     quest.m_vecPartyFlag = {0};
-    quest.m_nRewardExp = 50;
+    quest.m_nRewardExp = static_cast<std::int32_t>(kWolfQuestReward);
     struct_SC_Quest_Data data;
     data.m_vecQuest.push_back(quest);
     // A blob is a date, the record count and the records; the score blob holds none.
     data.m_vecDefinitions.assign(8, 0);
     PutI32Wq(data.m_vecDefinitions, 1);
-    const std::vector<std::uint8_t> record = WolfQuestRecordWq(m_nWolfKills);
+    const std::vector<std::uint8_t> record = WolfQuestRecordWq(m_nWolfKills, m_bWolfQuestClaimed);
     data.m_vecDefinitions.insert(data.m_vecDefinitions.end(), record.begin(), record.end());
     data.m_vecProgress.assign(8, 0);
     PutI32Wq(data.m_vecProgress, 0);
     m_server.Push(BuildServerMessage<17010>({data}));
+}
+
+bool WorldScript::OnQuestRequest(const ClientMessage& message) {
+    if (CSRequest<3019> ask; ReadClientRequest<3019>(message, ask)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SendWolfQuest();
+        return true;
+    }
+    CSRequest<3020> claim;
+    if (!ReadClientRequest<3020>(message, claim)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Only the wolf hunt is known, its reward once, and only when its wolves are down.
+    if (std::string(claim.quest) != kWolfQuestName || m_nWolfKills < kWolfQuestKills || m_bWolfQuestClaimed) {
+        PushError(world::kQuestError);
+        return true;
+    }
+    m_bWolfQuestClaimed = true;
+    m_server.Push(BuildServerMessage<13003>({std::uint8_t{0}, std::uint64_t{kWolfQuestReward}}));
+    SendWolfQuest();
+    return true;
 }
 
 int WorldScript::WolfKills() {
@@ -387,41 +462,39 @@ int WorldScript::WolfKills() {
 
 void WorldScript::CountWolfKill() {
     ++m_nWolfKills;
-    m_server.Push(BuildServerMessage<17011>({std::int32_t{0}, WolfQuestRecordWq(m_nWolfKills)}));
+    m_server.Push(
+        BuildServerMessage<17011>({std::int32_t{0}, WolfQuestRecordWq(m_nWolfKills, m_bWolfQuestClaimed)}));
 }
 
 void WorldScript::SendPremiumStatus() {
     m_server.Push(BuildServerMessage<18002>({static_cast<std::uint8_t>(1), COLEDateTime{}}));
 }
 
-bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
-    CSRequest<3004> deposit;
-    if (!ReadClientRequest<3004>(message, deposit)) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // The deposited item leaves what the own avatar carries, so the next entry does not load it again.
-    const auto it = m_OwnItems.find(deposit.param.m_nTempUUID);
-    if (it == m_OwnItems.end()) return true;
-    struct_SC_DepositItemParam answer;
-    answer.m_Item = it->second;
-    answer.m_Item.SetItemIndex(deposit.param.m_nIndex);
-    answer.m_nTempUUID = deposit.param.m_nTempUUID;
-    answer.m_nGold = m_nOwnGold;
-    m_OwnItems.erase(it);
-    m_server.Push(BuildServerMessage<17004>({answer}));
-    return true;
-}
-
 bool WorldScript::OnBarterRequest(const ClientMessage& message) {
+    if (message.type < 4001 || message.type > 4005) return false;
     constexpr auto kPartner = static_cast<std::int32_t>(kOtherAvatarID);
+    // SC_CancelBarter's reasons: 0 the barter ended, 1 the partner is not to be found.
+    constexpr std::int16_t kEnded = 0, kNotFound = 1;
     CSRequest<4001> request;
     CSRequest<4002> answer;
+    CSRequest<4003> cancel;
     CSRequest<4005> sign;
-    const bool asked = ReadClientRequest<4001>(message, request) && request.avatarID == kOtherAvatarID;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (ReadClientRequest<4003>(message, cancel)) {
+        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(cancel.partnerID), kEnded}));
+        return true;
+    }
+    const bool asked = ReadClientRequest<4001>(message, request);
+    const bool signs = ReadClientRequest<4005>(message, sign);
+    const std::uint32_t partner = asked ? request.avatarID : sign.partnerID;
+    if ((asked || signs) && (partner != kOtherAvatarID || !InFirstWorld())) {
+        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(partner), kNotFound}));
+        return true;
+    }
     const bool accepted =
         ReadClientRequest<4002>(message, answer) && answer.partnerID == kOtherAvatarID && answer.answer == 1;
-    const bool signs = ReadClientRequest<4005>(message, sign) && sign.partnerID == kOtherAvatarID;
-    if (!asked && !accepted && !signs) return message.type >= 4001 && message.type <= 4005;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // A no, and an offer, go to the partner alone; nothing comes back to who made them.
+    if (!asked && !accepted && !signs) return true;
     std::vector<TItem> offer;
     if (const auto it = m_OwnItems.find(kBagPotionUUID); it != m_OwnItems.end()) offer.push_back(it->second);
     if (asked) m_server.Push(BuildServerMessage<50004>({kPartner, std::int16_t{1}}));
@@ -436,15 +509,22 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
 }
 
 bool WorldScript::OnDuelRequest(const ClientMessage& message) {
+    // SC_PK_Request_Error's reason: 3, the opponent is not to be found.
+    constexpr std::int16_t kNoOpponent = 3;
     CSRequest<5101> challenge;
     CSRequest<5102> answer;
-    const bool asked = ReadClientRequest<5101>(message, challenge) && challenge.targetID == kOtherAvatarID;
-    const bool accepted =
-        ReadClientRequest<5102>(message, answer) && answer.challengerID == kOtherAvatarID && answer.accept;
-    if (!asked && !accepted) return message.type >= 5101 && message.type <= 5106;
+    const bool asks = ReadClientRequest<5101>(message, challenge);
+    const bool answers = ReadClientRequest<5102>(message, answer);
+    if (!asks && !answers) return false;
+    // A no goes to the challenger alone.
+    if (answers && !answer.accept) return true;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInWorld || m_nDuelStartStep || m_nDuelEndStep) return true;
-    if (asked)
+    const std::uint32_t opponent = asks ? challenge.targetID : answer.challengerID;
+    if (!InFirstWorld() || m_nDuelStartStep || m_nDuelEndStep || opponent != kOtherAvatarID) {
+        m_server.Push(BuildServerMessage<11104>({kNoOpponent}));
+        return true;
+    }
+    if (asks)
         m_server.Push(
             BuildServerMessage<11102>({static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{1}}));
     struct_PK_Member sides;
@@ -460,14 +540,14 @@ bool WorldScript::OnDuelRequest(const ClientMessage& message) {
 
 void WorldScript::ChallengeOwnAvatar() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bInWorld)
+    if (InFirstWorld())
         m_server.Push(
             BuildServerMessage<11101>({static_cast<std::int32_t>(kOtherAvatarID), std::int16_t{12}}));
 }
 
 void WorldScript::HoldOtherAvatar(bool held) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (held && !m_bOtherHeld && m_bInWorld) {
+    if (held && !m_bOtherHeld && InFirstWorld()) {
         // A walk goes on at its speed until the next move says otherwise: the client is told that the
         // avatar stands, where the server has it, or it walks on out of sight.
         m_server.Push(BuildServerMessage<12003>(
@@ -481,7 +561,7 @@ void WorldScript::HoldMonster(std::uint32_t id, bool held) {
     const auto it = m_Monsters.find(id);
     if (it == m_Monsters.end()) return;
     Walker& m = it->second;
-    if (held && !m.held && m.walks && m_bInWorld)
+    if (held && !m.held && m.walks && InFirstWorld())
         m_server.Push(BuildServerMessage<15002>(
             {static_cast<std::int32_t>(id), At(m.x, m.z, m.Heading(), 0.0f), kMonsterStandAni, 0}));
     m.held = held;
@@ -493,6 +573,7 @@ void WorldScript::StepDuel() {
         fighter.m_nID = static_cast<std::int32_t>(kOtherAvatarID);
         fighter.m_fHP = fighter.m_fMaxHP = 100.0f;
         m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{fighter}}));
+        m_fOtherDuelHP = fighter.m_fHP;
         m_nDuelStartStep = 0;
         m_nDuelEndStep = m_nStep + 3;
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
@@ -503,36 +584,7 @@ void WorldScript::StepDuel() {
 
 void WorldScript::AskForBarter() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bInWorld) m_server.Push(BuildServerMessage<50003>({static_cast<std::int32_t>(kOtherAvatarID)}));
-}
-
-bool WorldScript::OnStoreRequest(const ClientMessage& message) {
-    CSRequest<2008> buy;
-    if (ReadClientRequest<2008>(message, buy)) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_nStorePurchases;
-        if (buy.value1 != demo::kHPPotionItem || m_nOwnGold < demo::kHPPotionPrice) return true;
-        m_nOwnGold -= demo::kHPPotionPrice;
-        const std::int16_t uuid = m_nNextBoughtUUID++;
-        TItem& item = m_OwnItems[uuid];
-        item.SetTempUUID(uuid);
-        item.SetItemID(buy.value1);
-        item.SetItemIndex(buy.value2);
-        item.SetItemCount(1);
-        m_server.Push(BuildServerMessage<16007>({buy.value1, uuid, buy.value2, m_nOwnGold}));
-        return true;
-    }
-    CSRequest<2009> sell;
-    if (!ReadClientRequest<2009>(message, sell)) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_nStoreSales;
-    const auto it = m_OwnItems.find(sell.tempUUID);
-    if (it == m_OwnItems.end()) return true;
-    // The draught's share; the demo sells nothing else back.
-    if (it->second.GetItemID() == demo::kHPPotionItem) m_nOwnGold += demo::kHPPotionPrice * 15 / 100;
-    m_OwnItems.erase(it);
-    m_server.Push(BuildServerMessage<16008>({sell.tempUUID, m_nOwnGold}));
-    return true;
+    if (InFirstWorld()) m_server.Push(BuildServerMessage<50003>({static_cast<std::int32_t>(kOtherAvatarID)}));
 }
 
 int WorldScript::StorePurchases() {
@@ -550,7 +602,16 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
     if (ReadClientRequest<5001>(message, invite)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nPartyInvites;
-        if (invite.avatarID != kOtherAvatarID) return true;
+        // SC_Party_Result's codes: the invitee is nowhere, or in a party already.
+        if (invite.avatarID != kOtherAvatarID || !InFirstWorld()) {
+            m_server.Push(BuildServerMessage<29004>({static_cast<std::int32_t>(world::kNotFoundAvatar)}));
+            return true;
+        }
+        if (m_bInParty) {
+            m_server.Push(BuildServerMessage<29004>({std::int32_t{101}}));
+            return true;
+        }
+        m_bInParty = true;
         auto member = [](std::uint32_t id, const char* name, float hp) {
             CPartyMember m;
             m.m_nID = id;
@@ -568,10 +629,16 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
         m_server.Push(BuildServerMessage<11004>({members}));
         return true;
     }
+    if (CSRequest<5002> response; ReadClientRequest<5002>(message, response)) {
+        // Nobody in the demo invites the own avatar: the answer finds no invitation.
+        m_server.Push(BuildServerMessage<29004>({static_cast<std::int32_t>(world::kNotFoundAvatar)}));
+        return true;
+    }
     CSRequest<5003> leave;
     if (!ReadClientRequest<5003>(message, leave)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nPartyLeaves;
+    m_bInParty = false;
     m_server.Push(BuildServerMessage<11003>({}));
     return true;
 }
@@ -589,19 +656,22 @@ int WorldScript::PartyLeaves() {
 bool WorldScript::OnFriendInsert(const ClientMessage& message) {
     CSRequest<7004> insert;
     if (!ReadClientRequest<7004>(message, insert)) return false;
-    CNTPacket packet = message.ToPacket();
-    std::uint16_t type = 0, length = 0, requestID = 0;
-    packet >> type >> length >> requestID;
+    CSRequest<7004> reply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nFriendInserts;
+        // Only an avatar the world knows can be listed, and once.
+        const std::string name = static_cast<const char*>(insert.avatarName);
+        if (name != kOtherName && name != "Sefa") {
+            reply.status = world::kNotFoundAvatar;
+        } else {
+            reply.status = GS_SUCCESS;
+            reply.friendID = name == kOtherName ? static_cast<std::int32_t>(kOtherAvatarID) : 0;
+            if (std::find(m_Friends.begin(), m_Friends.end(), name) == m_Friends.end())
+                m_Friends.push_back(name);
+        }
     }
-    CSRequest<7004> reply;
-    reply.status = GS_SUCCESS;
-    m_server.Push(BuildMessage(CSRequest<7004>::kReplyType, [&](CNTPacket& p) {
-        p << requestID;
-        reply.WriteReply(p);
-    }));
+    world::Answer<7004>(m_server, message, reply);
     return true;
 }
 
@@ -650,7 +720,10 @@ bool WorldScript::OnIncParameter(const ClientMessage& message) {
     ++m_nStatRaises;
     const auto amount =
         static_cast<std::int16_t>(std::min<int>(raise.points, std::max<int>(m_nFreeStatPoints, 0)));
-    if (raise.statistic < 0 || raise.statistic > 5 || amount <= 0) return true;
+    if (raise.statistic < 0 || raise.statistic > 5 || amount <= 0) {
+        PushError(world::kNotPermitted);
+        return true;
+    }
     m_nFreeStatPoints = static_cast<std::int16_t>(m_nFreeStatPoints - amount);
     m_server.Push(BuildServerMessage<17003>({raise.statistic, std::int16_t{0}, amount}));
     return true;
@@ -663,7 +736,7 @@ int WorldScript::StatRaises() {
 
 void WorldScript::StrikeOwnAvatar() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInWorld || m_fOwnHP <= 0.0f) return;
+    if (!InFirstWorld() || m_fOwnHP <= 0.0f) return;
     // The wolf's blow takes all the avatar has left; the death follows it.
     const auto damage = static_cast<std::int16_t>(m_fOwnHP);
     m_fOwnHP = 0.0f;
@@ -675,7 +748,7 @@ void WorldScript::StrikeOwnAvatar() {
 void WorldScript::FellWolf() {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_Monsters.find(kWolfID);
-    if (!m_bInWorld || it == m_Monsters.end() || !it->second.alive) return;
+    if (!InFirstWorld() || it == m_Monsters.end() || !it->second.alive) return;
     it->second.hp = 0.0f;
     it->second.alive = false;
     m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(kWolfID),
@@ -688,12 +761,6 @@ void WorldScript::FellWolf() {
 void WorldScript::SendScope() {
     m_server.Push(BuildServerMessage<14002>({std::vector<TAvatar>{OtherAvatar()}}));
 
-    TWorldItem potion;
-    potion.SetID(kPotionOnGroundID);
-    potion.SetWorldItemID(demo::kPotionItem);
-    potion.SetWorldItemCount(1);
-    potion.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
-    potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
     std::vector<TMonster> monsters;
     for (const auto& [id, m] : m_Monsters)
         monsters.push_back(Monster(id,
@@ -704,8 +771,20 @@ void WorldScript::SendScope() {
                                    m));
     // One list per kind: the client applies no list of every kind at once. The NPCs stand on the map (its
     // placements name them).
-    m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{potion}}));
+    m_server.Push(BuildServerMessage<14004>({GroundItems()}));
     m_server.Push(BuildServerMessage<14005>({monsters}));
+}
+
+std::vector<TWorldItem> WorldScript::GroundItems() const {
+    std::vector<TWorldItem> items;
+    for (const auto& [id, item] : m_GroundItems) items.push_back(item);
+    return items;
+}
+
+void WorldScript::SendEmptyScope() {
+    m_server.Push(BuildServerMessage<14002>({std::vector<TAvatar>{}}));
+    m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{}}));
+    m_server.Push(BuildServerMessage<14005>({std::vector<TMonster>{}}));
 }
 
 TAvatar WorldScript::OtherAvatar() const {
@@ -723,7 +802,7 @@ void WorldScript::OpenOtherStand() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bOtherVending || m_bOtherOpening) return;
     // Out of the world the next scope shows it seated at its stand, where its walk begins.
-    if (!m_bInWorld) {
+    if (!InFirstWorld()) {
         m_Other.x = kOtherStandX;
         SitDownAtStand();
         return;
@@ -741,7 +820,7 @@ void WorldScript::SitDownAtStand() {
     m_bOtherVending = true;
     m_bOtherHeld = true;
     m_bStandGoodsSold = false;
-    if (!m_bInWorld) return;
+    if (!InFirstWorld()) return;
     // It sits down where the server has it; a walk under way ends there.
     m_server.Push(BuildServerMessage<12003>(
         {kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f), kAvatarSitDownAni, 0}));
@@ -757,7 +836,7 @@ void WorldScript::CloseOtherStand() {
     if (!m_bOtherVending) return;
     m_bOtherVending = false;
     m_bOtherHeld = false;
-    if (!m_bInWorld) return;
+    if (!InFirstWorld()) return;
     m_server.Push(BuildServerMessage<16040>(
         {struct_OtherAvatar_ShopState{static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{0}}}));
     m_server.Push(BuildServerMessage<12003>(
@@ -767,7 +846,7 @@ void WorldScript::CloseOtherStand() {
 void WorldScript::Attack(std::uint32_t target) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_Monsters.find(target);
-    if (!m_bInWorld || it == m_Monsters.end() || !it->second.alive) return;
+    if (!InFirstWorld() || it == m_Monsters.end() || !it->second.alive) return;
     Walker& m = it->second;
     m.hp = std::max(0.0f, m.hp - kDamage);
     m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(target),
@@ -788,7 +867,7 @@ void WorldScript::Attack(std::uint32_t target) {
 
 void WorldScript::Step() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInWorld) return;
+    if (!InFirstWorld()) return;
     ++m_nStep;
     // A fallen monster leaves the scope on the step after its death.
     for (auto it = m_Monsters.begin(); it != m_Monsters.end();) {
@@ -830,7 +909,10 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
     if (!ReadClientRequest<2022>(message, repair)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_OwnItems.find(repair.tempUUID);
-    if (it == m_OwnItems.end()) return true;
+    if (it == m_OwnItems.end()) {
+        PushError(world::kNotInInventory);
+        return true;
+    }
     it->second.SetItemCount(kFullDurability);
     ++m_nRepairs;
     m_server.Push(BuildServerMessage<16025>({repair.tempUUID, m_nOwnGold}));
@@ -870,8 +952,11 @@ bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
     ++m_nQuickSlotUses;
     const auto it = m_OwnItems.find(use.param.m_nTempUUID);
     // The demo's scrolls teleport nowhere: the answer names no world and no place, and the scroll is spent.
-    if (!m_bInWorld || it == m_OwnItems.end() || it->second.GetItemID() / 10000 != demo::kScrollItem / 10000)
+    if (!m_bInWorld || it == m_OwnItems.end() ||
+        it->second.GetItemID() / 10000 != demo::kScrollItem / 10000) {
+        PushError(world::kWrongItem);
         return true;
+    }
     // Only the buff scroll leaves a buff behind to run out.
     if (it->second.GetItemID() == demo::kScrollItem) m_nScrollBuffUUID = use.param.m_nTempUUID;
     m_OwnItems.erase(it);
@@ -938,10 +1023,16 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nStandSales;
         const auto it = m_OwnItems.find(putUp.goods.m_nTempUUID);
-        if (it == m_OwnItems.end() || putUp.goods.m_nPrice <= 0) return true;
+        if (it == m_OwnItems.end() || putUp.goods.m_nPrice <= 0) {
+            PushError(it == m_OwnItems.end() ? world::kNotInInventory : world::kWrongItem);
+            return true;
+        }
         const std::uint64_t fee =
             std::max<std::uint64_t>(1, static_cast<std::uint64_t>(putUp.goods.m_nPrice) * 4 / 100);
-        if (m_nOwnGold < fee) return true;
+        if (m_nOwnGold < fee) {
+            PushError(world::kShortOfGold);
+            return true;
+        }
         m_nOwnGold -= fee;
         struct_SC_Goods answer;
         const std::int16_t goodsUUID = m_nNextGoodsUUID++;
@@ -963,7 +1054,10 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nStandReturns;
         const auto it = m_StandGoods.find(takeBack.goods.m_nTempUUID);
-        if (it == m_StandGoods.end()) return true;
+        if (it == m_StandGoods.end()) {
+            PushError(world::kNotFoundItem);
+            return true;
+        }
         // The item comes back as it was, under its own TempUUID, where the player dropped it.
         struct_GoodsToItem answer;
         answer.m_Item = it->second;
@@ -974,6 +1068,13 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
         m_server.Push(BuildServerMessage<16034>({answer}));
         return true;
     }
+    if (message.type == 2029 || message.type == 2031) {
+        // The own skills are the sword's own: none goes on the stand, so none comes back from it.
+        PushError(message.type == 2029 ? world::kNotPermitted : world::kNotFoundItem);
+        return true;
+    }
+    // The stand moves its goods itself.
+    if (message.type == 2032) return true;
     CSRequest<2035> name;
     if (!ReadClientRequest<2035>(message, name)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);

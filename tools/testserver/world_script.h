@@ -1,16 +1,20 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "netlib/item_records.h"
+#include "netlib/ole_date_time.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/test_server.h"
@@ -25,11 +29,29 @@ struct WorldSettings {
     std::chrono::milliseconds step{1000};
 };
 
+/// How the world meets one client request: the messages it answers with (a refusal is one of them), or,
+/// where a real server sends the requester nothing back, why.
+struct RequestAnswer {
+    std::uint16_t type = 0;
+    std::array<std::uint16_t, 5> answers{};
+    const char* why = "";
+    bool Answered() const { return answers[0] != 0; }
+};
+
+/// One entry for every client request row, in type order.
+std::span<const RequestAnswer> WorldAnswers();
+
+/// The demo account as a logon lists it: its two avatars and their private data.
+struct DemoAccount {
+    std::vector<TAvatar> avatars;
+    std::vector<TPrivData> privData;
+};
+
 /// A small world on the test server: the demo account logs on to two avatars and enters world 1, where
-/// monsters come into scope and walk, an NPC stands, an item lies on the ground and another avatar walks
-/// and says a line. Attacks on a monster are answered with its damage and, in time, its death; chat is
-/// acknowledged and echoed by the other avatar; leaving the session stops the world until the next entry.
-/// Every other synchronous request is answered with status 0.
+/// monsters come into scope and walk, NPCs stand, an item lies on the ground and another avatar walks and
+/// says a line; the tool bar's portal takes the avatar to world 200, an empty market ground, and back.
+/// Every request of ordinary play is answered as a real server answers it (WorldAnswers), a request that
+/// fails a check with a refusal and no change; leaving the session stops the world until the next entry.
 class WorldScript {
 public:
     static constexpr std::uint16_t kOwnMachineID = 1;
@@ -60,6 +82,8 @@ public:
     /// The repair scroll of the bag, in page 0 cell 9: used, it switches the client's repair tool on.
     static constexpr std::int16_t kRepairScrollUUID = 4;
     static constexpr std::int16_t kRepairScrollIndex = 1009;
+    /// The own avatar's HP, whole, as the world counts it.
+    static constexpr float kOwnMaxHP = 100.0f;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -115,6 +139,15 @@ public:
         std::int16_t destination = 0;
     };
 
+    /// The portal's world, and what a draught of the bag restores.
+    static constexpr std::int16_t kPortalWorldID = static_cast<std::int16_t>(demo::kPortalWorldID);
+    static constexpr std::int32_t kDraughtHeal = 30;
+    /// The first item dropped to the ground takes this id, each later one the next.
+    static constexpr std::uint32_t kFirstDroppedID = 9101;
+
+    /// The account with the own avatar named and holding gold as given.
+    static DemoAccount Account(const std::string& ownName, std::uint64_t ownGold);
+
     WorldScript(TestServer& server, WorldSettings settings);
     ~WorldScript();
     WorldScript(const WorldScript&) = delete;
@@ -143,7 +176,7 @@ public:
     /// How many skill relocations arrived, and the last one.
     int SkillRelocations();
     SkillRelocation LastSkillRelocation();
-    /// The party chat lines that reached the world; nobody here is in a party, so none should.
+    /// The party chat lines that reached the world.
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
@@ -206,6 +239,21 @@ public:
     std::uint64_t OwnGold();
     /// An own item's id; 0 for an unknown TempUUID.
     std::int32_t ItemIDOf(std::int16_t tempUUID);
+    /// An own item's count; -1 for an unknown TempUUID.
+    std::int32_t ItemCountOf(std::int16_t tempUUID);
+    /// The world the own avatar is in; -1 while it warps.
+    std::int16_t OwnWorld();
+    /// The own avatar's HP as the world counts it.
+    float OwnHP();
+    /// A wolf's bite leaves the own avatar this much HP (at least 1) and the client is told so; nothing out
+    /// of the first world or when it is that low already.
+    void WoundOwnAvatar(float hp);
+    /// The answered pick-ups from the ground, drops onto it and uses of an own item.
+    int Pickups();
+    int Drops();
+    int ItemUses();
+    /// Whether an item lies on the first world's ground under that id.
+    bool OnGround(std::uint32_t worldItemID);
     /// The TempUUID of the own item at a bag index; 0 when none lies there.
     std::int16_t ItemAt(std::int16_t index);
 
@@ -223,7 +271,48 @@ private:
         float Heading() const { return toX > x ? 90.0f : 270.0f; }
     };
 
+    using Handler = bool (WorldScript::*)(const ClientMessage&);
+    /// Every family of requests, each false for a request not of its family.
+    static const Handler kHandlers[];
+
     static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
+    /// In the world, and in the first one, where everything but the market ground is.
+    bool InFirstWorld() const { return m_bInWorld && m_nOwnWorld == demo::kWorldID; }
+    /// A refusal of an asynchronous request: the result code, which the client reports.
+    void PushError(std::uint32_t code);
+    bool OnSessionRequest(const ClientMessage& message);
+    bool OnChat(const ClientMessage& message);
+    bool OnAttackRequest(const ClientMessage& message);
+    bool OnSkillAttackRequest(const ClientMessage& message);
+    /// The tool bar's portal and the warps the demo has none of (world_script_warps.cpp).
+    bool OnWarpRequest(const ClientMessage& message);
+    /// The market ground has nothing in it: its scope lists are empty.
+    void SendEmptyScope();
+    /// The own avatar's items: picked up, dropped, used, worn, moved (world_script_items.cpp).
+    bool OnPickupRequest(const ClientMessage& message);
+    bool OnDropRequest(const ClientMessage& message);
+    bool OnUseItem(const ClientMessage& message);
+    bool OnOwnItemMove(const ClientMessage& message);
+    bool OnSkillBookRequest(const ClientMessage& message);
+    bool OnUnstack(const ClientMessage& message);
+    /// The warehouse's balance, items and gold.
+    bool OnBankRequest(const ClientMessage& message);
+    /// The merchant's price of goods she sells; -1 for any other id.
+    static std::int32_t MerchantPrice(std::int32_t itemID);
+    /// Whether an own item's index names a bag cell of the usable pages that no own item holds.
+    bool IsFreeBagIndex(std::int16_t index) const;
+    /// The social requests (world_script_social.cpp): whispers, shouts, party and guild lines and affairs,
+    /// the duel's steps, the friend list and the quest list.
+    bool OnSocialChat(const ClientMessage& message);
+    bool OnGuildAffairs(const ClientMessage& message);
+    bool OnDuelSteps(const ClientMessage& message);
+    bool OnQuestRequest(const ClientMessage& message);
+    bool OnFriendRequest(const ClientMessage& message);
+    bool OnStatRequest(const ClientMessage& message);
+    /// The NPC services the demo's NPCs do not offer, and the game-master commands of an avatar that is
+    /// none: refused.
+    bool OnRefusedService(const ClientMessage& message);
+    bool OnGameMasterRequest(const ClientMessage& message);
     void OnLogon(const ClientMessage& message);
     void EnterWorld();
     /// The other avatar, the item on the ground and the monsters, as they stand now.
@@ -231,10 +320,9 @@ private:
     void Attack(std::uint32_t target);
     /// The premium status that opens the warehouse away from an NPC.
     void SendPremiumStatus();
-    /// A deposit of an own item into the warehouse is echoed at the cell asked for; false for other
-    /// requests.
-    bool OnWareHouseRequest(const ClientMessage& message);
     void ResetWorld();
+    /// The items on the first world's ground, as a scope list.
+    std::vector<TWorldItem> GroundItems() const;
     /// The own avatar's skill list.
     void SendSkills();
     /// False when the message is no skill relocation.
@@ -248,8 +336,6 @@ private:
     /// after that.
     bool OnDuelRequest(const ClientMessage& message);
     void StepDuel();
-    /// Counts a party chat line; false for any other request.
-    bool CountPartyChat(const ClientMessage& message);
     /// The bag's items and the worn ones, in one list.
     void StartOwnItems();
     /// The own items, as SC_Load_Items on entry.
@@ -375,6 +461,34 @@ private:
     int m_nGuildsFounded = 0;
     int m_nNpcBuffs = 0;
     std::int32_t m_nGuildID = 0;
+    std::string m_strGuildNotice;
+    std::string m_strGuildName;
+    COLEDateTime m_GuildFounded;
+    /// The guild's password, which its disbanding must give again.
+    std::string m_strGuildPassword;
+    /// The friend list's names, kept across entries.
+    std::vector<std::string> m_Friends;
+    bool m_bInParty = false;
+    bool m_bWolfQuestClaimed = false;
+    /// Where the own avatar is: its world (-1 while it warps), the world a warp under way takes it to, and
+    /// its last reported place there.
+    std::int16_t m_nOwnWorld = static_cast<std::int16_t>(demo::kWorldID);
+    std::int16_t m_nWarpTarget = -1;
+    float m_fOwnX = demo::kStartX, m_fOwnZ = demo::kStartZ;
+    /// Where the portal brings the avatar back to; none remembered while the world is 0.
+    std::int16_t m_nReturnWorld = 0;
+    float m_fReturnX = 0, m_fReturnZ = 0;
+    /// The items on the first world's ground by their world item id; the potion comes back at each entry.
+    std::map<std::uint32_t, TWorldItem> m_GroundItems;
+    std::uint32_t m_nNextGroundID = kFirstDroppedID;
+    /// The warehouse: its items by TempUUID, kept across entries and logons, and its gold.
+    std::map<std::int16_t, TItem> m_BankItems;
+    std::uint64_t m_nBankGold = 0;
+    /// The other avatar's HP in a running duel.
+    float m_fOtherDuelHP = kOwnMaxHP;
+    int m_nPickups = 0;
+    int m_nDrops = 0;
+    int m_nItemUses = 0;
 
     std::atomic<bool> m_bClockHeld{false};
     std::mutex m_stopMutex;

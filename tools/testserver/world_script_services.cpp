@@ -13,19 +13,15 @@
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
+#include "tools/testserver/world_replies.h"
 #include "tools/testserver/world_script.h"
 
 namespace testserver {
 
+using namespace world;
+
 namespace {
 
-// Result codes of the answers.
-constexpr std::uint32_t kBusy = 1;
-constexpr std::uint32_t kNotAllowed = 10;
-constexpr std::uint32_t kNameTaken = 15;
-constexpr std::uint32_t kWrongItem = 36;
-constexpr std::uint32_t kShortOfGold = 71;
-constexpr std::uint32_t kGuildNameTaken = 121;
 // The lottery's prize kinds.
 constexpr std::int16_t kPrizeItem = 1;
 constexpr std::int16_t kPrizeDien = 2;
@@ -34,31 +30,6 @@ constexpr std::int16_t kNpcBuffType = 0x3;
 constexpr std::int32_t kFullDurability = 100;
 constexpr std::int32_t kTemperedDurability = 120;
 constexpr std::size_t kGuildPasswordLength = 4;
-
-/// The request id of a synchronous request; its answer carries it back.
-std::uint16_t RequestID(const ClientMessage& message) {
-    CNTPacket packet = message.ToPacket();
-    std::uint16_t type = 0, length = 0, requestID = 0;
-    packet >> type >> length >> requestID;
-    return requestID;
-}
-
-template <std::uint16_t Type>
-void Answer(TestServer& server, const ClientMessage& request, const CSRequest<Type>& reply) {
-    const std::uint16_t id = RequestID(request);
-    server.Push(BuildMessage(CSRequest<Type>::kReplyType, [&](CNTPacket& p) {
-        p << id;
-        reply.WriteReply(p);
-    }));
-}
-
-/// A refusal: the request's outputs as they were sent, and the code.
-template <std::uint16_t Type>
-bool Refuse(TestServer& server, const ClientMessage& request, CSRequest<Type> reply, std::uint32_t code) {
-    reply.status = code;
-    Answer<Type>(server, request, reply);
-    return true;
-}
 
 bool IsPlainName(const std::string& name, std::size_t shortest, std::size_t longest) {
     return name.size() >= shortest && name.size() <= longest &&
@@ -125,7 +96,11 @@ bool WorldScript::OnOtherStandRequest(const ClientMessage& message) {
     CSRequest<2033> catalogue;
     if (ReadClientRequest<2033>(message, catalogue)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_bInWorld || !m_bOtherVending || catalogue.storeAvatarID != kOtherAvatarID) return true;
+        // Only an open stand has a catalogue.
+        if (!InFirstWorld() || !m_bOtherVending || catalogue.storeAvatarID != kOtherAvatarID) {
+            PushError(kNotFoundAvatar);
+            return true;
+        }
         std::vector<TGoods> goods;
         if (!m_bStandGoodsSold) {
             TGoods coat;
@@ -147,10 +122,22 @@ bool WorldScript::OnOtherStandRequest(const ClientMessage& message) {
     const bool free = std::none_of(m_OwnItems.begin(), m_OwnItems.end(),
                                    [&](const auto& own) { return own.second.GetItemIndex() == index; });
     // Goods that are gone, a stand that closed, a taken or unusable cell and short gold buy nothing.
-    if (!m_bInWorld || !m_bOtherVending || m_bStandGoodsSold || buy.goods.m_nAvatarID != kOtherAvatarID ||
-        buy.goods.m_nTempUUID != kStandGoodsUUID || index < 1000 || index >= 3000 || index % 1000 >= 24 ||
-        !free || m_nOwnGold < static_cast<std::uint64_t>(kStandGoodsPrice))
+    if (!InFirstWorld() || !m_bOtherVending || buy.goods.m_nAvatarID != kOtherAvatarID) {
+        PushError(kNotFoundAvatar);
         return true;
+    }
+    if (m_bStandGoodsSold || buy.goods.m_nTempUUID != kStandGoodsUUID) {
+        PushError(kNotFoundItem);
+        return true;
+    }
+    if (index < 1000 || index >= 3000 || index % 1000 >= 24 || !free) {
+        PushError(kBadItemIndex);
+        return true;
+    }
+    if (m_nOwnGold < static_cast<std::uint64_t>(kStandGoodsPrice)) {
+        PushError(kShortOfGold);
+        return true;
+    }
     m_nOwnGold -= kStandGoodsPrice;
     m_bStandGoodsSold = true;
     ++m_nOtherStandPurchases;
@@ -172,7 +159,7 @@ bool WorldScript::OnRefineRequest(const ClientMessage& message) {
     reply.gold = m_nOwnGold;
     reply.result2 = -1;
     const auto target = m_OwnItems.find(refine.value1);
-    if (!m_bInWorld || refine.value5 != demo::kMerchantNpc || refine.value4 != demo::kRefineRecipe ||
+    if (!InFirstWorld() || refine.value5 != demo::kMerchantNpc || refine.value4 != demo::kRefineRecipe ||
         refine.value2 != demo::kTemperedSwordItem || target == m_OwnItems.end() ||
         target->second.GetItemID() != demo::kSwordItem || refine.value7 != 0 ||
         !AreOwnItems(refine.materials, {demo::kIronOreItem}))
@@ -200,7 +187,7 @@ bool WorldScript::OnLotteryRequest(const ClientMessage& message) {
     reply.gold = m_nQuizExperience;
     reply.gold2 = m_nOwnGold;
     const auto sack = m_OwnItems.find(claim.value2);
-    if (!m_bInWorld || claim.value1 != demo::kLotteryRecord || sack == m_OwnItems.end() ||
+    if (!InFirstWorld() || claim.value1 != demo::kLotteryRecord || sack == m_OwnItems.end() ||
         sack->second.GetItemID() != demo::kFestivalSackItem ||
         !AreOwnItems(claim.materials, {demo::kLuckyCloverItem}) ||
         (claim.value4 != kPrizeItem && claim.value4 != kPrizeDien))
@@ -233,7 +220,7 @@ bool WorldScript::OnTreasureRequest(const ClientMessage& message) {
     CSRequest<2024> reply;
     reply.gold = m_nOwnGold;
     const std::int16_t index = FirstFreeBagIndex();
-    if (!m_bInWorld || trade.value != demo::kTreasureBox ||
+    if (!InFirstWorld() || trade.value != demo::kTreasureBox ||
         !AreOwnItems(trade.materials, {demo::kOldKeyItem}) || index < 0)
         return Refuse<2024>(m_server, message, reply, kBusy);
     if (m_nOwnGold < static_cast<std::uint64_t>(demo::kTreasureCost))
@@ -275,14 +262,19 @@ bool WorldScript::OnGuildRequest(const ClientMessage& message) {
     CSRequest<5201> reply;
     reply.gold = m_nOwnGold;
     const std::string name = static_cast<const char*>(found.guildName);
-    const std::size_t password = std::string(static_cast<const char*>(found.text)).size();
+    const std::string password = static_cast<const char*>(found.text);
     found.text = "";
     if (m_nGuildID != 0 || kOwnLevel < demo::kGuildLevel ||
-        m_nOwnGold < static_cast<std::uint64_t>(demo::kGuildPrice) || password != kGuildPasswordLength)
-        return Refuse<5201>(m_server, message, reply, kNotAllowed);
+        m_nOwnGold < static_cast<std::uint64_t>(demo::kGuildPrice) || password.size() != kGuildPasswordLength)
+        return Refuse<5201>(m_server, message, reply, kNotPermitted);
     if (!IsPlainName(name, 1, 16)) return Refuse<5201>(m_server, message, reply, kGuildNameTaken);
     m_nOwnGold -= demo::kGuildPrice;
     m_nGuildID = kNewGuildID;
+    // Kept for the disbanding, which must give it again; never written anywhere.
+    m_strGuildPassword = password;
+    m_strGuildName = name;
+    m_GuildFounded = COLEDateTime::GetCurrentTime();
+    m_strGuildNotice = "Welcome to the guild.";
     ++m_nGuildsFounded;
     reply.guildID = m_nGuildID;
     reply.gold = m_nOwnGold;
@@ -293,9 +285,9 @@ bool WorldScript::OnGuildRequest(const ClientMessage& message) {
     info.m_nGuildID = m_nGuildID;
     info.m_strGuildName = name.c_str();
     info.m_strMasterName = m_strOwnName.c_str();
-    info.m_CreateDate = COLEDateTime::GetCurrentTime();
-    info.m_NoticeDate = info.m_CreateDate;
-    info.m_strNotice = "Welcome to the guild.";
+    info.m_CreateDate = m_GuildFounded;
+    info.m_NoticeDate = m_GuildFounded;
+    info.m_strNotice = m_strGuildNotice.c_str();
     struct_Guild_Member founder;
     founder.m_nOnline = 1;
     founder.m_strName = m_strOwnName.c_str();
@@ -311,7 +303,8 @@ bool WorldScript::OnNpcBuffRequest(const ClientMessage& message) {
     reply.gold = m_nOwnGold;
     const std::int32_t band = NpcBuffBand(kOwnLevel);
     const auto price = static_cast<std::uint64_t>(demo::kNpcBuffBandPrice * band);
-    if (!m_bInWorld || buff.buff != demo::kChieftainNpc) return Refuse<3016>(m_server, message, reply, kBusy);
+    if (!InFirstWorld() || buff.buff != demo::kChieftainNpc)
+        return Refuse<3016>(m_server, message, reply, kBusy);
     if (m_nOwnGold < price) return Refuse<3016>(m_server, message, reply, kShortOfGold);
     m_nOwnGold -= price;
     ++m_nNpcBuffs;

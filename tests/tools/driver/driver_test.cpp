@@ -61,8 +61,8 @@ TEST_F(DriverTest, LogsOnListsTheAvatarsChatsAndPrintsThePushedLine) {
     EXPECT_EQ(Run(options, lines), 0) << Joined(lines);
 
     EXPECT_TRUE(HasLine(lines, "CS_Logon: result 0, status 0, machine id 1")) << Joined(lines);
-    EXPECT_TRUE(HasLine(lines, "avatar 0: \"Aldric\", index 1, template 1, id 1001, level 12, gold 3400"));
-    EXPECT_TRUE(HasLine(lines, "avatar 1: \"Sefa\", index 2, template 3, id 1002, level 3, gold 150"));
+    EXPECT_TRUE(HasLine(lines, "avatar 0: \"Aldric\", index 1, template 1, id 1, level 50, gold 320000"));
+    EXPECT_TRUE(HasLine(lines, "avatar 1: \"Sefa\", index 2, template 3, id 1, level 3, gold 150"));
     EXPECT_TRUE(HasLine(lines, "SC_Chat_Result(result=0)")) << Joined(lines);
     EXPECT_TRUE(HasLine(lines, "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")"))
         << Joined(lines);

@@ -9,6 +9,7 @@
 #include "tests/support/net_test_client.h"
 #include "tests/support/patience.h"
 #include "tests/tools/driver/driver_lines.h"
+#include "tests/tools/driver/world_script_fixture.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/test_server.h"
@@ -16,65 +17,7 @@
 
 namespace {
 
-using drivertest::Joined;
-using testserver::WorldScript;
-
-/// The server messages the driver printed, in arrival order.
-std::vector<std::string> ServerLines(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-        if (l.starts_with("SC_")) out.push_back(l);
-    return out;
-}
-
-class WorldScriptTest : public ::testing::Test {
-protected:
-    testserver::TestServer m_server;
-    testserver::WorldSettings m_settings = [] {
-        testserver::WorldSettings s;
-        s.step = std::chrono::milliseconds(0);  // the test steps the world itself
-        return s;
-    }();
-    std::unique_ptr<WorldScript> m_world;
-    testsupport::NetLogCapture m_log;
-
-    void SetUp() override { Start(); }
-    void TearDown() override { m_server.SetOnMessage({}); }
-    void Start() {
-        m_server.SetOnMessage({});
-        m_world = std::make_unique<WorldScript>(m_server, m_settings);
-        m_server.SetOnMessage([this](const testserver::ClientMessage& m) { m_world->OnRequest(m); });
-    }
-
-    driver::DriverOptions Options(std::vector<driver::NamedRequest> requests = {}) {
-        driver::DriverOptions options;
-        options.port = m_server.GetPort();
-        options.account = "demo";
-        options.password = "demo";
-        options.requests = std::move(requests);
-        options.replyTimeout = testsupport::kPatience;
-        // Only ends a run whose awaited messages never come: the tests wait for what they check.
-        options.waitTimeout = testsupport::kPatience;
-        return options;
-    }
-    int Run(driver::DriverOptions& options, std::vector<std::string>& lines) {
-        return driver::RunDriver(options, [&](const std::string& line) { lines.push_back(line); });
-    }
-};
-
-const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
-/// What the NPCs' services take, as the bag's load lists them from cell 12 on.
-/// The demo world's id as the records write it: the zone of every object in scope.
-const std::string kWorld = std::to_string(demo::kWorldID);
-
-const std::string kServiceItems =
-    "{0, 1012, 360001, 0, 5, 1}, {0, 1013, 350001, 0, 6, 1}, {0, 1014, 360002, 0, 7, 1}, {0, 1015, 360003, "
-    "0, "
-    "8, 1}, {0, 1016, 331500, 0, 9, 1}, ";
-const std::string kOwnGold = std::to_string(WorldScript::kOwnGold);
-const driver::NamedRequest kEnter{"CS_EnterSession", {}};
-const driver::NamedRequest kLeave{"CS_LeaveSession", {}};
-const driver::NamedRequest kHitWolf{"CS_Avatar_AttackMonster", {"5001", "10001"}};
+using namespace drivertest;
 
 TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     auto options = Options(
@@ -175,22 +118,23 @@ TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
 }
 
 TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
-    // Power by 1, KI by 5 of which only 1 is left, then nothing is left to spend; a stat out of range is
-    // not answered either.
+    // Power by 1, KI by 5 of which only 1 is left, then nothing is left to spend and the raise is refused;
+    // so is a stat out of range.
     auto options = Options({kTryOn,
                             kEnter,
                             {"CS_IncParameter", {"0", "1"}},
                             {"CS_IncParameter", {"5", "5"}},
                             {"CS_IncParameter", {"2", "1"}},
                             {"CS_IncParameter", {"9", "1"}}});
-    options.waitFor = {"SC_IncParameter", "SC_IncParameter"};
+    options.waitFor = {"SC_IncParameter", "SC_IncParameter", "SC_Error", "SC_Error"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     std::vector<std::string> raised;
     for (const std::string& l : ServerLines(lines))
-        if (l.starts_with("SC_IncParameter")) raised.push_back(l);
+        if (l.starts_with("SC_IncParameter") || l.starts_with("SC_Error")) raised.push_back(l);
     EXPECT_EQ(raised, (std::vector<std::string>{"SC_IncParameter(statistic=0, value=0, points=1)",
-                                                "SC_IncParameter(statistic=5, value=0, points=1)"}))
+                                                "SC_IncParameter(statistic=5, value=0, points=1)",
+                                                "SC_Error(code=10)", "SC_Error(code=10)"}))
         << Joined(lines);
     EXPECT_GE(m_world->StatRaises(), 2);
 }
@@ -479,7 +423,7 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
             "value=0)");
 }
 
-TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsNot) {
+TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsRefused) {
     const std::string sword = std::to_string(WorldScript::kSwordUUID);
     auto options = Options(
         {kTryOn, kEnter, {"CS_RepairItem", {"99"}}, {"CS_RepairItem", {sword}}, {"CS_RepairItem", {sword}}});
@@ -488,9 +432,9 @@ TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIs
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     std::vector<std::string> repairs;
     for (const std::string& l : ServerLines(lines))
-        if (l.starts_with("SC_RepairItem")) repairs.push_back(l);
+        if (l.starts_with("SC_RepairItem") || l.starts_with("SC_Error")) repairs.push_back(l);
     const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")";
-    EXPECT_EQ(repairs, (std::vector<std::string>{answer, answer})) << Joined(lines);
+    EXPECT_EQ(repairs, (std::vector<std::string>{"SC_Error(code=26)", answer, answer})) << Joined(lines);
     EXPECT_EQ(m_world->Repairs(), 2);
 }
 
@@ -536,8 +480,11 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     ASSERT_TRUE(m_server.WaitForReceived(3004, 3, testsupport::kPatience));
-    // Only the first deposit of the ring is answered: neither an unknown item nor one already stored is.
+    // Only the first deposit of the ring is taken: an unknown item and one already stored are refused.
     std::vector<std::string> deposits, loads;
+    EXPECT_EQ(LinesOf(lines, "SC_Error"),
+              (std::vector<std::string>{"SC_Error(code=26)", "SC_Error(code=26)"}))
+        << Joined(lines);
     for (const std::string& l : ServerLines(lines)) {
         if (l.starts_with("SC_Deposit_Item")) deposits.push_back(l);
         if (l.starts_with("SC_Load_Items")) loads.push_back(l);
@@ -557,7 +504,8 @@ TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTh
     const std::string scroll = std::to_string(WorldScript::kBagScrollUUID);
     const std::string potion = std::to_string(WorldScript::kBagPotionUUID);
     const driver::NamedRequest use{"CS_Use_QuickSlot", {scroll + ",0,0,0"}};
-    // Only the first use of the scroll is answered: no potion, no unknown item, no spent scroll.
+    // Only the first use of the scroll is answered with the scroll's effect; a potion, an unknown item and
+    // the spent scroll are refused.
     auto options = Options({kTryOn,
                             kEnter,
                             {"CS_Move_QuickSlot", {scroll + ",901"}},
@@ -587,11 +535,14 @@ TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTh
     ASSERT_EQ(answers.size(), 2u) << Joined(lines);
     EXPECT_NE(answers[0].find("{" + scroll + ", 0, "), std::string::npos) << answers[0];
     EXPECT_EQ(answers[1], "SC_Item_Expired(tempUUID=" + scroll + ", value=0)");
+    EXPECT_EQ(LinesOf(lines, "SC_Error").size(), 3u) << Joined(lines);
     ASSERT_EQ(loads.size(), 1u) << Joined(lines);
     EXPECT_NE(loads[0].find("{0, 1005, 330101, 0, " + scroll + ", 1}"), std::string::npos) << loads[0];
 }
 
-TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusalsAndRequestsForOthers) {
+// A barter asked of, or signed with, nobody the world knows is cancelled for want of the partner; a no goes
+// to the asker alone.
+TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndBartersWithNobodyElse) {
     const std::string other = std::to_string(WorldScript::kOtherAvatarID);
     auto options = Options({kTryOn,
                             kEnter,
@@ -612,8 +563,9 @@ TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusals
     const std::string potion = "[{0, 1001, 310101, 0, 2, 5}]";
     EXPECT_EQ(barter,
               (std::vector<std::string>{
-                  "SC_ResponseBarter(value1=2, value2=1)",
+                  "SC_CancelBarter(value=7, reason=1)", "SC_ResponseBarter(value1=2, value2=1)",
                   "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
+                  "SC_CancelBarter(value=7, reason=1)",
                   "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=" + kOwnGold + ", lune=0)",
                   // The yes to its own request.
                   "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)"}))
@@ -654,36 +606,48 @@ TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
 
 namespace {
 
-TEST_F(WorldScriptTest,
-       TheMerchantSellsTheDraughtIntoTheCellAskedForAndAnswersNeitherOtherGoodsNorAnUnknownSale) {
-    // 310101 is the demo draught of price 12; 10001 the sword, which the merchant's answer skips.
+// The merchant sells each of her goods, on whatever tab of her store, at its price into the bag cell asked
+// for; goods of another NPC or that she does not sell, a cell that is taken, and the sale of an item the
+// avatar does not carry are refused, and the refusal is the answer. She buys back what she sells for 15 per
+// cent.
+TEST_F(WorldScriptTest, TheMerchantSellsEachOfHerGoodsIntoTheCellAskedForAndRefusesTheRest) {
+    const std::string merchant = std::to_string(demo::kMerchantNpc);
     auto options = Options({kTryOn,
                             kEnter,
-                            {"CS_BuyItem", {"10001", "1003", "1201"}},
-                            {"CS_BuyItem", {"310101", "1002", "1201"}},
-                            {"CS_SellItem", {"99"}}});
-    options.waitFor = {"SC_BuyItem"};
+                            {"CS_BuyItem", {"10001", "1002", merchant}},   // the sword: Weapon
+                            {"CS_BuyItem", {"10003", "1003", merchant}},   // the red potion: Armor
+                            {"CS_BuyItem", {"10002", "1004", merchant}},   // the shield: Armor
+                            {"CS_BuyItem", {"310101", "1006", merchant}},  // the draught: Potions
+                            {"CS_BuyItem", {"10001", "1007", "1002"}},     // at the guard
+                            {"CS_BuyItem", {"10004", "1007", merchant}},   // the coat she does not sell
+                            {"CS_BuyItem", {"10001", "1000", merchant}},   // onto the bag's sword
+                            {"CS_SellItem", {"99"}},
+                            {"CS_SellItem", {"401"}}});
+    options.waitFor = {"SC_SellItem"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(2009, 1, testsupport::kPatience));
     std::vector<std::string> answers;
     for (const std::string& l : ServerLines(lines))
-        if (l.starts_with("SC_BuyItem") || l.starts_with("SC_SellItem")) answers.push_back(l);
-    ASSERT_EQ(answers.size(), 1u) << Joined(lines);
-    EXPECT_NE(answers[0].find("310101"), std::string::npos) << answers[0];
-    EXPECT_NE(answers[0].find("1002"), std::string::npos) << answers[0];
-    EXPECT_NE(answers[0].find("gold=" + std::to_string(WorldScript::kOwnGold - 12)), std::string::npos)
-        << answers[0];
-    EXPECT_EQ(m_world->StorePurchases(), 2);
-    EXPECT_EQ(m_world->StoreSales(), 1);
-}
-
-/// The lines of a run that start with a prefix.
-std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-        if (l.starts_with(prefix)) out.push_back(l);
-    return out;
+        if (l.starts_with("SC_BuyItem") || l.starts_with("SC_SellItem") || l.starts_with("SC_Error"))
+            answers.push_back(l);
+    const auto gold = [](std::uint64_t spent) { return std::to_string(WorldScript::kOwnGold - spent); };
+    EXPECT_EQ(answers, (std::vector<std::string>{
+                           "SC_BuyItem(itemID=10001, value1=401, value2=1002, gold=" + gold(120) + ")",
+                           "SC_BuyItem(itemID=10003, value1=402, value2=1003, gold=" + gold(130) + ")",
+                           "SC_BuyItem(itemID=10002, value1=403, value2=1004, gold=" + gold(220) + ")",
+                           "SC_BuyItem(itemID=310101, value1=404, value2=1006, gold=" + gold(232) + ")",
+                           "SC_Error(code=73)",
+                           "SC_Error(code=73)",
+                           "SC_Error(code=75)",
+                           "SC_Error(code=26)",
+                           "SC_SellItem(value=401, gold=" + gold(232 - 18) + ")",
+                       }))
+        << Joined(lines);
+    EXPECT_EQ(m_world->StorePurchases(), 7);
+    EXPECT_EQ(m_world->StoreSales(), 2);
+    EXPECT_EQ(m_world->ItemAt(1003), 402);
+    EXPECT_EQ(m_world->ItemCountOf(404), 1);
+    EXPECT_EQ(m_world->ItemAt(1002), 0) << "the sold sword is still carried";
 }
 
 // The merchant refines the practice sword with the ore and nothing else: a request that names another
@@ -878,7 +842,7 @@ TEST_F(WorldScriptTest, TheChieftainsBuffCostsItsBandsPriceAndTheBuffFollows) {
 
 // The other avatar's stand, opened before the own avatar enters: the scope shows it seated and named, the
 // catalogue lists its coat, and the coat is sold once onto a free bag index; a taken index, another
-// owner or other goods buy nothing. Closed, its catalogue is empty of it and it stands up.
+// owner or other goods are refused. Closed, it has no catalogue and it stands up.
 TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
     m_world->OpenOtherStand();
     const std::string other = std::to_string(WorldScript::kOtherAvatarID);
@@ -891,7 +855,8 @@ TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
                             {"CS_Avatar_Buy_Goods", {other + ",702,1003"}},
                             {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1003"}},
                             {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1004"}}});
-    options.waitFor = {"SC_Get_Catalogue", "SC_Buy_GoodsItem"};
+    options.waitFor = {"SC_Get_Catalogue", "SC_Buy_GoodsItem", "SC_Error",
+                       "SC_Error",         "SC_Error",         "SC_Error"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     const std::vector<std::string> scope = LinesOf(lines, "SC_GetScope_Avatar");
@@ -905,12 +870,17 @@ TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
                                         std::to_string(WorldScript::kOwnGold - 150) + ", 150})"}),
               LinesOf(lines, "SC_Buy_GoodsItem"))
         << Joined(lines);
+    // The potions' cell is taken, 7 owns no stand, 702 is no goods, and the coat is sold already.
+    EXPECT_EQ(LinesOf(lines, "SC_Error"),
+              (std::vector<std::string>{"SC_Error(code=75)", "SC_Error(code=21)", "SC_Error(code=22)",
+                                        "SC_Error(code=22)"}))
+        << Joined(lines);
     EXPECT_EQ(m_world->OtherStandPurchases(), 1);
     EXPECT_EQ(m_world->ItemAt(1003), 801);
 
     m_world->CloseOtherStand();
     auto after = Options({kTryOn, kEnter, {"CS_Get_Catalogue", {other}}});
-    after.waitFor = {"SC_GetScope_Avatar"};
+    after.waitFor = {"SC_GetScope_Avatar", "SC_Error"};
     lines.clear();
     ASSERT_EQ(0, Run(after, lines)) << Joined(lines);
     EXPECT_TRUE(LinesOf(lines, "SC_Get_Catalogue").empty()) << Joined(lines);

@@ -1,0 +1,225 @@
+// The demo world answers every request the client sends as a real server would: each row of the requests
+// either is answered with one of the messages the world's table names for it, or is one the table says a
+// real server leaves unanswered, and why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
+#include "tools/datagen/demo_ids.h"
+#include "tools/testserver/client_requests.h"
+#include "tools/testserver/test_server.h"
+#include "tools/testserver/world_script.h"
+
+namespace {
+
+using testserver::ClientMessage;
+using testserver::WorldScript;
+
+const testserver::RequestAnswer* FindAnswer(std::uint16_t type) {
+    for (const testserver::RequestAnswer& answer : testserver::WorldAnswers())
+        if (answer.type == type) return &answer;
+    return nullptr;
+}
+
+TEST(WorldAnswers, EveryRequestRowIsListedOnceAndEachUnansweredOneSaysWhy) {
+    std::set<std::uint16_t> rows;
+    for (const CSRowInfo& row : kCSRequests) {
+        rows.insert(row.type);
+        const testserver::RequestAnswer* answer = FindAnswer(row.type);
+        ASSERT_NE(answer, nullptr) << row.name << " is not in the world's table";
+        if (!answer->Answered()) EXPECT_GT(std::string(answer->why).size(), 10u) << row.name;
+    }
+    std::set<std::uint16_t> listed;
+    for (const testserver::RequestAnswer& answer : testserver::WorldAnswers())
+        EXPECT_TRUE(listed.insert(answer.type).second) << answer.type << " is listed twice";
+    EXPECT_EQ(listed, rows);
+}
+
+class WorldAnswersTest : public ::testing::Test {
+protected:
+    testserver::TestServer m_server;
+    testserver::WorldSettings m_settings = [] {
+        testserver::WorldSettings s;
+        s.step = std::chrono::milliseconds(0);  // the test steps the world itself
+        return s;
+    }();
+    WorldScript m_world{m_server, m_settings};
+    testsupport::NetLogCapture m_log;
+    testsupport::RecordingClient m_client;
+
+    void SetUp() override {
+        m_server.RecordSent();
+        m_server.SetOnMessage([this](const ClientMessage& m) { m_world.OnRequest(m); });
+        ASSERT_TRUE(m_client.ConnectTo(m_server.GetPort()));
+        ASSERT_TRUE(m_server.WaitForClient(testsupport::kPatience));
+    }
+    void TearDown() override { m_server.SetOnMessage({}); }
+
+    /// Sends a request and returns the types of what the server sent in answer to it. The server answers
+    /// in order: once a later request has been handled, every answer to this one has gone out.
+    std::vector<std::uint16_t> Answers(const ClientMessage& request) {
+        const size_t index = m_server.GetReceived().size();
+        Send(request);
+        ClientMessage probe = testserver::BuildDefaultClientRequest(kProbe);
+        Send(probe);
+        std::vector<std::uint16_t> types;
+        for (const testserver::SentMessage& sent : m_server.GetSent())
+            if (sent.cause == index) types.push_back(sent.type);
+        return types;
+    }
+    void Send(const ClientMessage& request) {
+        const size_t count = m_server.CountReceived(request.type);
+        CNTPacket packet = request.ToPacket();
+        ASSERT_EQ(m_client.SendToServer(packet), 0u) << request.type;
+        ASSERT_TRUE(m_server.WaitForReceived(request.type, count + 1, testsupport::kPatience))
+            << request.type;
+        // What the client hears is not read here: the world's own record of it is.
+        m_client.ProcessQueuedMessageFromServer();
+    }
+    /// A request the world leaves unanswered, so that what follows it answers nothing but the request.
+    static constexpr std::uint16_t kProbe = 1018;
+
+    void EnterTheWorld() {
+        CSRequest<1002> logon;
+        logon.account = "demo";
+        logon.password = "demo";
+        ASSERT_FALSE(Answers(testserver::BuildClientRequest(logon)).empty());
+        CSRequest<1006> tryOn;
+        tryOn.value = static_cast<std::int16_t>(demo::kWorldID);
+        ASSERT_FALSE(Answers(testserver::BuildClientRequest(tryOn)).empty());
+        ASSERT_FALSE(Answers(testserver::BuildDefaultClientRequest(1007)).empty());
+    }
+    /// A duel with the other avatar, agreed and under preparation (a running one ends first).
+    void PrepareDuel() {
+        for (int step = 0; step < 10; ++step) m_world.Step();
+        CSRequest<5102> accept;
+        accept.challengerID = WorldScript::kOtherAvatarID;
+        accept.accept = true;
+        Answers(testserver::BuildClientRequest(accept));
+    }
+    void RunDuel() {
+        PrepareDuel();
+        for (int step = 0; step < WorldScript::kDuelStartSteps; ++step) m_world.Step();
+    }
+};
+
+/// Requests the world can only answer with something to act on, and what that is.
+template <std::uint16_t Type>
+ClientMessage AtTheWolf() {
+    CSRequest<Type> blow;
+    blow.targetID = WorldScript::kWolfID;
+    return testserver::BuildClientRequest(blow);
+}
+template <std::uint16_t Type>
+ClientMessage AtTheOtherAvatar() {
+    CSRequest<Type> blow;
+    blow.targetID = WorldScript::kOtherAvatarID;
+    return testserver::BuildClientRequest(blow);
+}
+
+TEST_F(WorldAnswersTest, EveryRequestOfOrdinaryPlayInTheFirstWorldGetsTheAnswerItsRowNames) {
+    EnterTheWorld();
+    std::map<std::uint16_t, std::function<ClientMessage()>> prepared = {
+        {2012, [] { return AtTheWolf<2012>(); }},
+        {2018, [] { return AtTheWolf<2018>(); }},
+        {2041, [] { return AtTheWolf<2041>(); }},
+        {2036,
+         [this] {
+             RunDuel();
+             return AtTheOtherAvatar<2036>();
+         }},
+        {2037,
+         [this] {
+             RunDuel();
+             return AtTheOtherAvatar<2037>();
+         }},
+        {2040,
+         [this] {
+             RunDuel();
+             return AtTheOtherAvatar<2040>();
+         }},
+        {4002,
+         [] {
+             CSRequest<4002> yes;
+             yes.partnerID = WorldScript::kOtherAvatarID;
+             yes.answer = 1;
+             return testserver::BuildClientRequest(yes);
+         }},
+        {5102,
+         [] {
+             CSRequest<5102> yes;
+             yes.challengerID = WorldScript::kOtherAvatarID;
+             yes.accept = true;
+             return testserver::BuildClientRequest(yes);
+         }},
+        {5104,
+         [this] {
+             PrepareDuel();
+             return testserver::BuildDefaultClientRequest(5104);
+         }},
+        {5105,
+         [this] {
+             PrepareDuel();
+             return testserver::BuildDefaultClientRequest(5105);
+         }},
+        {5106,
+         [this] {
+             PrepareDuel();
+             return testserver::BuildDefaultClientRequest(5106);
+         }},
+        {7006,
+         [this] {
+             CSRequest<7004> befriend;
+             befriend.avatarName = WorldScript::kOtherName;
+             Answers(testserver::BuildClientRequest(befriend));
+             return testserver::BuildDefaultClientRequest(7006);
+         }},
+    };
+    int asked = 0;
+    for (const CSRowInfo& row : kCSRequests) {
+        const testserver::RequestAnswer* answer = FindAnswer(row.type);
+        ASSERT_NE(answer, nullptr) << row.name;
+        if (!answer->Answered()) continue;
+        SCOPED_TRACE(row.name);
+        const auto it = prepared.find(row.type);
+        const ClientMessage request =
+            it != prepared.end() ? it->second() : testserver::BuildDefaultClientRequest(row.type);
+        const std::vector<std::uint16_t> types = Answers(request);
+        ++asked;
+        ASSERT_FALSE(types.empty()) << row.name << " got no answer";
+        const auto& named = answer->answers;
+        EXPECT_NE(std::find(named.begin(), named.end(), types.front()), named.end())
+            << row.name << " was answered with " << types.front();
+    }
+    EXPECT_GT(asked, 100);
+    EXPECT_TRUE(m_world.InWorld());
+}
+
+// The portal's warp in and out: the market ground's empty lists answer the arrival there, the first world's
+// scope the arrival back, with the monsters in it.
+TEST_F(WorldAnswersTest, TheArrivalThroughThePortalIsAnsweredWithTheScopeOfTheWorldArrivedIn) {
+    EnterTheWorld();
+    CSRequest<1015> out;
+    out.value = true;
+    CSRequest<1014> ready;
+    ready.ready = true;
+    EXPECT_TRUE(Answers(testserver::BuildClientRequest(out)).empty());
+    EXPECT_EQ(Answers(testserver::BuildClientRequest(ready)),
+              (std::vector<std::uint16_t>{14002, 14004, 14005}));
+    EXPECT_EQ(m_world.OwnWorld(), WorldScript::kPortalWorldID);
+    EXPECT_TRUE(Answers(testserver::BuildClientRequest(out)).empty());
+    EXPECT_EQ(m_world.OwnWorld(), -1) << "the avatar is on its way";
+    EXPECT_EQ(Answers(testserver::BuildClientRequest(ready)),
+              (std::vector<std::uint16_t>{14002, 14004, 14005}));
+    EXPECT_EQ(m_world.OwnWorld(), demo::kWorldID);
+    EXPECT_GT(m_world.MonsterHP(WorldScript::kWolfID), 0.0f);
+}
+
+}  // namespace
