@@ -531,6 +531,25 @@ void AddRuleTemplates(DataSet& set) {
             .Str();
 }
 
+/// The tool bar portal's world: an empty green ground around the point the portal brings an avatar to,
+/// with the first world's tiles and nothing placed on it.
+void AddPortalWorld(DataSet& set) {
+    fixtures::MapSpec map;
+    map.cell = demo::kTileSize;
+    // Square, and large enough to hold the arrival point with ground all round it.
+    map.n = map.m = static_cast<int32_t>(std::max(demo::kPortalX, -demo::kPortalZ)) / demo::kTileSize + 8;
+    map.heights.assign(static_cast<size_t>((map.n + 1) * (map.n + 1)), 110);
+    map.tiles.assign(static_cast<size_t>(map.n * map.m), fixtures::MapTileSpec{});
+    map.startPoints = {{demo::kPortalX, demo::kPortalZ}};
+    map.startPoints2 = map.startPoints;
+    map.brightness = 0.7f;
+    map.music = "field.ogg";
+    map.heightScale = 2.0f;
+    map.soundAreas = {{0, 0, map.n - 1, map.m - 1, "field.ogg"}};
+    set["WORLD/Market.map"] = fixtures::WriteMap(map).Str();
+    set["WORLD/Market.lst"] = fixtures::WritePreloadList(fixtures::PreloadListSpec{}).Str();
+}
+
 void AddMapAndTables(DataSet& set) {
     const int n = demo::kMapTiles;
     const float cell = static_cast<float>(demo::kTileSize);
@@ -601,12 +620,17 @@ void AddMapAndTables(DataSet& set) {
             {{0, "grass.tga"}, {1, "dirt.tga"}, {2, "rock.tga"}, {3, "sand.tga"}, {4, "water.tga"}})
             .Str();
 
-    set["ClientMapList.mmn"] = fixtures::WriteMapNames({{demo::kWorldID, "Greenvale"}}).Str();
-    set["ClientMapList.mif"] = fixtures::WriteMapNames({{demo::kWorldID, "greenvale"}}).Str();
+    set["ClientMapList.mmn"] =
+        fixtures::WriteMapNames({{demo::kWorldID, "Greenvale"}, {demo::kPortalWorldID, "Nusamlatana"}}).Str();
+    set["ClientMapList.mif"] =
+        fixtures::WriteMapNames({{demo::kWorldID, "greenvale"}, {demo::kPortalWorldID, "nusamlatana"}}).Str();
     set["WorldDataPath.WPF"] =
         fixtures::WriteWorldPaths({{demo::kWorldID, "WORLD/", "WORLD/Terrain1/", "WORLD/Field1.map", "WORLD/",
-                                    "WORLD/Field1.lst", "rain.shd"}})
+                                    "WORLD/Field1.lst", "rain.shd"},
+                                   {demo::kPortalWorldID, "WORLD/", "WORLD/Terrain1/", "WORLD/Market.map",
+                                    "WORLD/", "WORLD/Market.lst", "rain.shd"}})
             .Str();
+    AddPortalWorld(set);
     fixtures::PreloadListSpec preload;
     preload.monsterIDs = {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate,
                           demo::kWispTemplate};

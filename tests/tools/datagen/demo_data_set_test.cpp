@@ -794,6 +794,31 @@ TEST_F(DemoDataLoadTest, TheStateEventsLoadWithTheMonstersEffectPoints) {
     ExpectNoProblems();
 }
 
+// The tool bar's portal leads to its own world: listed with a title, its map holds the point the portal
+// brings an avatar to, on the first world's tiles, with no NPC and no scenery.
+TEST_F(DemoDataLoadTest, ThePortalsWorldIsListedAndItsMapHoldsTheArrivalPoint) {
+    CScriptProp script(m_Links);
+    CWorldLists worlds;
+    ASSERT_TRUE(script.LoadWorldDataPath("WorldDataPath.WPF", worlds));
+    ASSERT_TRUE(script.LoadMapListMmn("ClientMapList.mmn", worlds));
+    ASSERT_TRUE(script.LoadWorldList(worlds));
+    const CWorldData* world = worlds.GetWorldData(demo::kPortalWorldID);
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(worlds.GetMapTitle(demo::kPortalWorldID), "Nusamlatana");
+    EXPECT_TRUE(world->m_MonsterIDs.empty());
+    CMapTileProp map;
+    ASSERT_TRUE(map.LoadMap(world->m_strMapFile));
+    const float edge = static_cast<float>(map.GetTilesPerRow() * map.GetCellSize());
+    EXPECT_LT(demo::kPortalX + 400.0f, edge);
+    EXPECT_LT(-demo::kPortalZ + 400.0f, edge);
+    EXPECT_TRUE(map.m_Objects.empty());
+    EXPECT_TRUE(m_MapServices.npcs.empty());
+    ASSERT_TRUE(map.LoadTileTemplate("MapTileTemplate.MTL"));
+    map.LoadTextureFolder(world->m_strTerrainTexPath);
+    EXPECT_NE(nullptr, map.GetTextureById(0));
+    ExpectNoProblems();
+}
+
 // A world load gives the demo monsters and NPCs the meshes and animations their state records name, and a
 // new wolf takes its mesh and plays its standing code.
 TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
