@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "client/app/gl_extensions.h"
 #include "platform/os_version.h"
+#include "platform/paths.h"
 
 #ifndef GL_MAX_TEXTURE_UNITS_ARB
 #define GL_MAX_TEXTURE_UNITS_ARB 0x84E2
@@ -108,7 +110,10 @@ bool CGLBase::CreateGL(platform::GameWindow* window, int, int, int, int, bool) {
 }
 
 void CGLBase::WriteGLInfo() {
-    std::FILE* f = std::fopen("gl_Info.txt", "wb");
+    // A log like the ring log: it goes to the state folder, not into the game folder.
+    const std::filesystem::path folder = platform::paths::StateDir();
+    platform::paths::EnsureDirectory(folder);
+    std::FILE* f = std::fopen((folder / "gl_Info.txt").c_str(), "wb");
     if (!f) return;
     std::fprintf(f, "OS Version: %s\n", OsVersionName(platform::GetOSVersionCode()));
     std::fprintf(f, "%s\n%s\n%s\n", GLText(GL_RENDERER).c_str(), GLText(GL_VENDOR).c_str(),

@@ -34,7 +34,7 @@ public:
     void BeginOrtho2D(bool bottomLeftOrigin) override;
     void EndOrtho2D() override;
     void SetSwapInterval(int interval);
-    /// Writes "gl_Info.txt" in the working folder.
+    /// Writes "gl_Info.txt" in the state folder.
     void WriteGLInfo();
     bool InitMultitexture();
 

@@ -9,6 +9,7 @@
 #include "client/app/frame_pacer.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
+#include "netlib/debug.h"
 #include "platform/builtins.h"
 #include "platform/core_dumps.h"
 #include "platform/paths.h"
@@ -30,6 +31,8 @@ int main() {
     const auto stateDir = platform::paths::StateDir();
     platform::paths::EnsureDirectory(stateDir);
     globals.m_ClientLog.Open((stateDir / "log_client.txt").string());
+    // The network library's day log goes beside the ring log, not into the game folder.
+    CDebug::SetLogBase(stateDir);
 
     std::error_code ec;
     const std::filesystem::path gameFolder =

@@ -60,12 +60,14 @@ CGameClient::~CGameClient() {
 }
 
 void CGameClient::EndGame() {
-    // Every end is logged here, also one this side asked for; the lines below tell them apart.
-    WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
     // The connection it kept alive is gone.
     StopConnectionKeepAlive();
     CSessionHost& host = GetSessionHost();
-    if (m_bClientDisconnect || !host.HasApp() || host.IsExitFlag()) return;
+    // An end this side asked for (a screen's own close, the game's exit) is no lost connection: it is not
+    // logged as one, and nobody is told.
+    const bool asked = m_bClientDisconnect || (host.HasApp() && host.IsExitFlag());
+    if (!asked) WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
+    if (asked || !host.HasApp()) return;
     switch (host.GetAppState()) {
         case kAppStatePlay:
             if (host.IsQuestionOpen(CQuestDlgBox::kDisconnect)) return;
@@ -119,7 +121,8 @@ void CGameClient::ExitGame() {
     if (m_pClientSession) DeleteClientSession();
     ClearAvatarList();
     WipeLastPassword();
-    m_bClientDisconnect = 0;
+    // The game's own close: the end of the connection that follows is no lost one.
+    m_bClientDisconnect = 1;
     Disconnect();
 }
 

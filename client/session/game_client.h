@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -430,7 +431,8 @@ private:
     int16_t m_nWorldID = 0;
     uint8_t m_bWarpOutFlag = 0;
     uint8_t m_bWarpInFlag = 0;
-    uint8_t m_bClientDisconnect = 0;
+    /// Read by the receive thread when the connection ends.
+    std::atomic<uint8_t> m_bClientDisconnect{0};
     int32_t m_nWarehouseSlots = 2;
     uint8_t m_bPremium = 0;
     COLEDateTime m_PremiumEndDate;

@@ -144,7 +144,8 @@ void CSELSERVER::Process() {
     CGameClient& client = GetGameClient();
     if (MouseReleased() && m_btnExit.HitTest(mx, my)) {
         m_btnExit.SetClick();
-        client.SetClientDisconnect(false);
+        // The game's own close: the end of the connection that follows is no lost one.
+        client.SetClientDisconnect(true);
         client.Disconnect();
         GetSessionHost().SetExitFlag();
         return;

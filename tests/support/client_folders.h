@@ -9,8 +9,8 @@
 
 namespace clienttest {
 
-/// Points config.ini, the logs and the working folder (gl_Info.txt, profile.txt) at a fresh temporary
-/// folder for the life of the object.
+/// Points config.ini, the logs (the ring log, gl_Info.txt) and the working folder (profile.txt) at a fresh
+/// temporary folder for the life of the object.
 class ClientFolders {
 public:
     ClientFolders() {

@@ -104,6 +104,7 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
               ReadLogFile(dir.path() / "state" / "log_client.txt").find("game data missing"));
     // Nothing was set up that a game folder would need: no window, no configuration written.
     EXPECT_FALSE(std::filesystem::exists(work / "gl_Info.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "state" / "gl_Info.txt"));
 }
 
 // On a plain X display (the test display has no window manager and only the fonts the project installs)

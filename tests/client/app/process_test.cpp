@@ -91,7 +91,7 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         _exit(102);
     }
     // The program writes its GL report when its window opens, before it draws the first frame.
-    const auto glInfo = dir.path() / "work" / "gl_Info.txt";
+    const auto glInfo = dir.path() / "state" / "gl_Info.txt";
     if (!frames->WaitFor(1, std::chrono::steady_clock::now() + testsupport::kPatience))
         WaitExitCode(pid, 0ms);  // ends it
     ASSERT_GE(frames->Load(), 1u) << "no window within a minute";
@@ -103,6 +103,8 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     EXPECT_EQ(WaitExitCode(pid, testsupport::kPatience), 1);
 
     const std::string info = ReadAll(glInfo);
+    // A log: none of it in the game folder.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "gl_Info.txt"));
     EXPECT_NE(info.find("Stencil:"), std::string::npos) << info;
     EXPECT_EQ(info.find("Stencil:0\n"), std::string::npos) << info;
     const std::string config = ReadAll(std::filesystem::path(configDir) / "config.ini");

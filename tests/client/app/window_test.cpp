@@ -37,7 +37,8 @@ TEST_F(AppTest, OpensTheConfiguredWindowWithAStencilBuffer) {
     EXPECT_GT(stencil, 0);
     EXPECT_EQ(m_app->m_nStencilBits, stencil);
 
-    const std::string info = ReadAll(m_folders->WorkDir() / "gl_Info.txt");
+    const std::string info = ReadAll(m_folders->root() / "state" / "gl_Info.txt");
+    EXPECT_FALSE(std::filesystem::exists(m_folders->WorkDir() / "gl_Info.txt"));
     EXPECT_EQ(info.rfind("OS Version: \n", 0), 0u) << info;
     EXPECT_NE(info.find(reinterpret_cast<const char*>(glGetString(GL_RENDERER))), std::string::npos);
     EXPECT_NE(info.find("Stencil:" + std::to_string(stencil) + "\n"), std::string::npos) << info;

@@ -91,24 +91,25 @@ TEST_F(ConnectedTest, ALostConnectionIsActedOnInTheFrameByApplicationState) {
     }
 }
 
-// Every end of the connection writes the ring log's first line; the server-select line follows only when
-// nothing on this side asked for silence.
-TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore) {
+// An end of the connection that nothing on this side asked for is logged as an abnormal one, with the line
+// of the screen it met; one this side asked for (a screen's own close, the game's exit, leaving the game) is
+// logged as neither.
+TEST_F(ConnectedTest, OnlyAnEndThisSideDidNotAskForIsLoggedAsAbnormal) {
     constexpr std::string_view kFirst = "비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()";
     constexpr std::string_view kServerSelect = "서버로부터 네트웤이 끊어졌다-EndGame() 2";
     testsupport::TempDir dir;
     CClientLog ring;
     CScopedInstall<CClientLog> ringScope{ring};
-    enum class End { kServerCloses, kScreenCloses, kExitButton, kLeaveGame, kServerClosedFirst };
+    enum class End { kServerCloses, kScreenCloses, kProgramEnds, kLeaveGame, kServerClosedFirst };
     const struct {
         const char* what;
         End end;
-        bool stateLine;
+        bool abnormal;
     } cases[] = {
         {"the server closes it", End::kServerCloses, true},
         {"a screen closes it silently", End::kScreenCloses, false},
-        {"the exit button closes it", End::kExitButton, true},
-        {"the game is left", End::kLeaveGame, true},
+        {"the program ends and closes it", End::kProgramEnds, false},
+        {"the game is left", End::kLeaveGame, false},
         {"the server had closed it before the client's own close", End::kServerClosedFirst, true},
         {"the server closes the next one", End::kServerCloses, true},
     };
@@ -132,8 +133,8 @@ TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore
                 Client().SetClientDisconnect(true);
                 Client().Disconnect();
                 break;
-            case End::kExitButton:
-                Client().SetClientDisconnect(false);
+            case End::kProgramEnds:
+                host.m_bExit = true;
                 Client().Disconnect();
                 break;
             case End::kLeaveGame:
@@ -155,9 +156,10 @@ TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore
         ring.Close();
         std::ifstream in(dir.path() / "ring.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(log.find(kFirst), std::string::npos) << log;
-        EXPECT_EQ(log.find(kServerSelect) != std::string::npos, c.stateLine) << log;
+        EXPECT_EQ(log.find(kFirst) != std::string::npos, c.abnormal) << log;
+        EXPECT_EQ(log.find(kServerSelect) != std::string::npos, c.abnormal) << log;
         Client().SetClientDisconnect(false);
+        host.m_bExit = false;
     }
 }
 
@@ -250,7 +252,6 @@ TEST_F(ConnectedTest, LeavingTheGameStopsSoundsLeavesTheSessionFreesEverythingAn
     client.SetMyAvatarEntity(me);
     client.CreateClientSession(4);
     client.SetLastLogon("account", "secret");
-    client.SetClientDisconnect(true);
 
     client.ExitGame();
     EXPECT_EQ(host.soundStops, 1);
@@ -260,7 +261,8 @@ TEST_F(ConnectedTest, LeavingTheGameStopsSoundsLeavesTheSessionFreesEverythingAn
     EXPECT_EQ(client.GetMyAvatarEntity(), nullptr);
     EXPECT_TRUE(client.GetLastPassword().empty());
     EXPECT_EQ(client.GetLastAccount(), "account");
-    EXPECT_FALSE(client.IsClientDisconnect());
+    // The connection's end that follows is the game's own.
+    EXPECT_TRUE(client.IsClientDisconnect());
     EXPECT_TRUE(server.WaitForClientGone(testsupport::kPatience));
 }
 

@@ -125,6 +125,8 @@ TEST_F(SelServerTest, TheExitButtonEndsTheProgramFromTheGroupList) {
     Release(x, y);
     screen.Process();
     EXPECT_TRUE(host.m_bExit);
+    // The end of the connection that follows is the game's own, no lost one.
+    EXPECT_TRUE(Client().IsClientDisconnect());
     EXPECT_EQ(screen.m_nState, CSELSERVER::kGroupList);
 }
 
