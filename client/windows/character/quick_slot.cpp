@@ -177,8 +177,12 @@ int32_t CQuickSlot::MoveItem(int32_t target) {
     return 1;
 }
 
+bool CQuickSlot::IsWaiting() const {
+    return m_UseWait.IsWaiting();
+}
+
 bool CQuickSlot::CanUse() {
-    if (m_bWaiting || GetSessionHost().GetAppState() != kAppStatePlay) return false;
+    if (IsWaiting() || GetSessionHost().GetAppState() != kAppStatePlay) return false;
     return CItemWindowProc(m_Main).CheckTeleport();
 }
 
@@ -243,7 +247,7 @@ bool CQuickSlot::UseHeld() {
     struct_QuickItemParam param;
     param.m_nTempUUID = item->GetTempUUID();
     GetGameClient().CS_Use_QuickSlot(param);
-    m_bWaiting = 1;
+    m_UseWait.Start();
     cursor.ResetItem();
     return true;
 }
@@ -262,7 +266,7 @@ bool CQuickSlot::ProcessKey() {
 }
 
 void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
-    m_bWaiting = 0;
+    m_UseWait.End();
     CItemEntity* entity = GetGameClient().FindItemEntity(param.m_nTempUUID);
     TItem* item = entity ? entity->GetItem() : nullptr;
     const CScrollItemTemplate* scroll = item ? ScrollOf(item->GetItemID()) : nullptr;

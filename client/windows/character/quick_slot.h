@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "client/base/request_wait.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/window_record.h"
@@ -50,7 +51,7 @@ public:
     bool ProcessKey() override;
 
     // IPendingRequests: a lost answer never keeps the bar waiting.
-    void ClearPendingRequests() override { m_bWaiting = 0; }
+    void ClearPendingRequests() override { m_UseWait.End(); }
     // IHeldItemReturn: a cancelled drag goes back to its own cell or the first free one.
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { MoveItem(-1); }
 
@@ -71,7 +72,8 @@ public:
 
     static int32_t GetIndexFromSlot(int32_t cell) { return cell + kFirstIndex; }
     static int32_t GetSlotFromIndex(int32_t index) { return index - kFirstIndex; }
-    bool IsWaiting() const { return m_bWaiting != 0; }
+    /// A use waits for its answer, and when none comes for as long as a synchronous request waits.
+    bool IsWaiting() const;
     CItemBox& Grid() { return m_Grid; }
     /// The drawer the bar draws its grid with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
@@ -89,7 +91,7 @@ private:
     CItemBox m_Grid;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
-    uint8_t m_bWaiting = 0;
+    CRequestWait m_UseWait;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

@@ -100,7 +100,7 @@ void SkillInventory::SkillError() {
 
 void SkillInventory::Init() {
     m_bShow = 0;
-    m_bDropPending = 0;
+    m_DropWait.End();
     m_Title.SetTexID("skill_list.shd");
     for (CGUIWindow& back : m_CellBacks) {
         back.SetTexID("skill_slot_back.shd");
@@ -749,20 +749,24 @@ void SkillInventory::SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b) {
         SetUseSkill(static_cast<int16_t>(a));
 }
 
+bool SkillInventory::IsDropPending() const {
+    return m_DropWait.IsWaiting();
+}
+
 void SkillInventory::DropSkill() {
-    if (m_bDropPending) return;
+    if (IsDropPending()) return;
     GUIItem& cursor = Cursor();
     TSkill* held = cursor.GetHoldSkill();
     if (!held) return;
     GetGameClient().CS_DropSkill(held->GetTempUUID());
-    m_bDropPending = 1;
+    m_DropWait.Start();
     Trace(platform::FormatText("Drop skill %d", held->GetTempUUID()));
     cursor.PlayItemSound(cursor.GetHoldID());
     cursor.ResetItem();
 }
 
 void SkillInventory::OnDropSkill(int16_t tempUUID) {
-    m_bDropPending = 0;
+    m_DropWait.End();
     std::unique_ptr<CSkillEntity> entity = GetGameClient().GetSkillEntities().count(tempUUID)
                                                ? GetGameClient().PopSkillEntity(tempUUID)
                                                : nullptr;

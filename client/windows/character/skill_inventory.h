@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/base/request_wait.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -73,7 +74,7 @@ public:
     void ResetItemList() override;
     void CancelHeldSkill() override;
     void RefreshSelectSkills() override;
-    void ClearDropPending() override { m_bDropPending = 0; }
+    void ClearDropPending() override { m_DropWait.End(); }
     void SetHiddenSkills(int32_t count) override { m_nHidden = count; }
     void UpdateSkillCharge(float seconds) override;
 
@@ -85,7 +86,8 @@ public:
     // Contents.
     TSkill* GetUseSkill() override;
     int16_t GetUseSkillIndex() const override { return m_nUseSkill; }
-    bool IsDropPending() const { return m_bDropPending != 0; }
+    /// A throw-away waits for its answer, and when none comes for as long as a synchronous request waits.
+    bool IsDropPending() const;
     /// Back into its own cell, unlocked, resting in the book.
     bool RePushSkill(TSkill* skill) override;
     bool PushSkill(TSkill* skill) override;
@@ -157,7 +159,7 @@ private:
     CSkillReport m_Report{m_ReportSource};
     ITooltipReport* m_pPreviousReport = nullptr;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
-    uint8_t m_bDropPending = 0;
+    CRequestWait m_DropWait;
     int16_t m_nUseSkill = 0;
     int32_t m_nHidden = 0;
     CGUIWindow m_Title;

@@ -18,6 +18,7 @@
 #include "tests/client/windows/item_box_fixture.h"
 #include "tests/support/checked_access.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -212,6 +213,30 @@ TEST_F(QuickSlotTest, KeysUseOneCellAPassAndAUseWaitsForItsAnswer) {
     // The tool bar's right click on the cell uses it too.
     const GUIPoint p = bar.SmallButton(CMainToolBar::kFirstQuickSlot + 1).GetRectPos();
     EXPECT_TRUE(bar.RButtonUp(p.x + 2, p.y + 2));
+    EXPECT_TRUE(quick.IsWaiting());
+    Requests(kUse, 2);
+    EXPECT_EQ(Sent(kUse), (std::vector<std::pair<int16_t, int16_t>>{{1, 0}, {2, 0}}));
+}
+
+// A use whose answer never comes keeps the bar from the next one only as long as a synchronous request
+// waits for its reply.
+TEST_F(QuickSlotTest, AUseWithoutAnAnswerWaitsAsLongAsASynchronousRequestAndNoLonger) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock installClock(clock);
+    Own(1, kHaste, 901);
+    Own(2, kTeleport, 902);
+    carry.ReloadItemList(0);
+    Mark();
+    quick.UseSlot(0);
+    ASSERT_TRUE(quick.IsWaiting());
+    clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
+    quick.UseSlot(1);
+    EXPECT_TRUE(quick.IsWaiting());
+    EXPECT_EQ(quick.GetItemID(1), kTeleport) << "used while the first use still waits";
+    clock.Advance(std::chrono::milliseconds(1));
+    ASSERT_FALSE(quick.IsWaiting());
+    EXPECT_TRUE(quick.CanUse());
+    quick.UseSlot(1);
     EXPECT_TRUE(quick.IsWaiting());
     Requests(kUse, 2);
     EXPECT_EQ(Sent(kUse), (std::vector<std::pair<int16_t, int16_t>>{{1, 0}, {2, 0}}));

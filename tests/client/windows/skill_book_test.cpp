@@ -14,6 +14,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/skill_book_fixture.h"
 #include "tests/support/checked_access.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/patience.h"
 
 namespace skillbooktest {
@@ -255,6 +256,36 @@ TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingT
     EXPECT_EQ(avatarHost.info.size(), lines);
     EXPECT_EQ(CellID(0, 2), kThrust);
     EXPECT_EQ(Count(kDropSkillRequest), 1u);
+}
+
+// A throw-away whose answer never comes keeps the next one back only as long as a synchronous request
+// waits for its reply.
+TEST_F(SkillBookTest, AThrowAwayWithoutAnAnswerWaitsAsLongAsASynchronousRequestAndNoLonger) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock installClock(clock);
+    Learn(7, kSlash, 101);
+    Learn(8, kThrust, 102);
+    book.ResetItemList();
+    const auto throwAway = [&](int cell) {
+        const GUIPoint at = book.CellPoint(0, cell);
+        book.LButtonUp(at.x, at.y);
+        ASSERT_TRUE(main.Item().IsHolding());
+        book.DropSkill();
+    };
+    throwAway(1);
+    ASSERT_TRUE(book.IsDropPending());
+    clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
+    EXPECT_TRUE(book.IsDropPending());
+    book.CancelHeldSkill();
+    throwAway(2);
+    EXPECT_TRUE(main.Item().IsHolding()) << "thrown away while the first one still waits";
+    book.CancelHeldSkill();
+    clock.Advance(std::chrono::milliseconds(1));
+    ASSERT_FALSE(book.IsDropPending());
+    throwAway(2);
+    ASSERT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(book.IsDropPending());
+    ASSERT_TRUE(server.WaitForReceived(kDropSkillRequest, 2, testsupport::kPatience));
 }
 
 TEST_F(SkillBookTest, ExperienceLevelsAnOrdinarySkillButNotAMultipleOfTenThousand) {
