@@ -3,8 +3,9 @@
 //   orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS]
 //                    [--demo | --world [--account NAME] [--step MS]]
 //
-// --demo answers as a small world: the logon with two avatars, a chat line with its result and another
-// avatar's line, every other synchronous request with status 0 (tools/testserver/client_requests.h).
+// --demo answers as a small world: the logon (with any password) with the avatars of the --world's account,
+// a chat line with its result and another avatar's line, every other synchronous request with status 0
+// (tools/testserver/client_requests.h).
 // --world plays the demo world (tools/testserver/world_script.h) for the account NAME (default "demo"),
 // whose password is taken from ORVIK_WORLD_PASSWORD (default "demo"), so it shows in no process list;
 // monsters and the other avatar move every MS milliseconds (default 1000).
