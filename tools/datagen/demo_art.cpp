@@ -726,7 +726,10 @@ static void AddMinimapArt(DataSet& set) {
     Canvas picture(128, 128, {70, 120, 60, 255});
     picture.Rect(20, 30, 60, 70, {60, 90, 150, 255});
     picture.Rect(70, 60, 110, 80, {140, 120, 80, 255});
-    set["Interface/minimap.GGH"] = fixtures::WriteGgh({{"greenvale", picture.Png(), ""}}, {});
+    // The portal's world is an empty green ground, and so is its picture.
+    const Canvas market(128, 128, {70, 120, 60, 255});
+    set["Interface/minimap.GGH"] =
+        fixtures::WriteGgh({{"greenvale", picture.Png(), ""}, {"nusamlatana", market.Png(), ""}}, {});
 }
 
 /// The damage meter's two backs, its lines written over the second.

@@ -547,7 +547,11 @@ void AddPortalWorld(DataSet& set) {
     map.heightScale = 2.0f;
     map.soundAreas = {{0, 0, map.n - 1, map.m - 1, "field.ogg"}};
     set["WORLD/Market.map"] = fixtures::WriteMap(map).Str();
-    set["WORLD/Market.lst"] = fixtures::WritePreloadList(fixtures::PreloadListSpec{}).Str();
+    // Every world loads the monsters every world has, the wisp among them, whose body finds its picture in
+    // the map's pictures.
+    fixtures::PreloadListSpec preload;
+    preload.textureNames = {"wisp.shd"};
+    set["WORLD/Market.lst"] = fixtures::WritePreloadList(preload).Str();
 }
 
 void AddMapAndTables(DataSet& set) {
