@@ -363,11 +363,27 @@ void GameRoadTest::ChatCommand(const std::string& line) {
     m_x->Key("Return");
 }
 
-void GameRoadTest::CheckLogs() {
+void GameRoadTest::CheckLogs(bool everyEndOwn) {
     const std::string ring = ReadWholeFile(m_dir.path() / "state" / "log_client.txt");
     const std::string trace = ReadWholeFile(m_game / "profile.txt");
     const std::string output = ReadWholeFile(m_artefacts / "client-output.txt");
     EXPECT_FALSE(trace.empty()) << "the trace log was not written";
+    // The network library's day log and the GL report are logs: in the state folder, none in the game folder.
+    const fs::path state = m_dir.path() / "state";
+    std::string network;
+    std::error_code ec;
+    for (const auto& day : fs::directory_iterator(state / "ORVIK_NETWORK_LOG", ec))
+        network += ReadWholeFile(day.path());
+    EXPECT_NE(network.find("ConnectToServer() : Success"), std::string::npos)
+        << "no network day log in the state folder";
+    EXPECT_TRUE(fs::exists(state / "gl_Info.txt")) << "no GL report in the state folder";
+    EXPECT_FALSE(fs::exists(m_game / "ORVIK_NETWORK_LOG")) << "a network day log in the game folder";
+    EXPECT_FALSE(fs::exists(m_game / "gl_Info.txt")) << "a GL report in the game folder";
+    // The program ended its connections itself: no end of one is an abnormal one.
+    if (everyEndOwn) {
+        EXPECT_EQ(ring.find("EndGame()"), std::string::npos) << "the ring log tells of a lost connection";
+    }
+    EXPECT_EQ(network.find(kPassword), std::string::npos) << "the password is in the network day log";
     for (const auto& [name, text] :
          {std::pair{"ring log", &ring}, {"trace log", &trace}, {"output", &output}}) {
         EXPECT_EQ(text->find(kPassword), std::string::npos) << "the password is in the " << name;

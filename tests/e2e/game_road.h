@@ -230,11 +230,16 @@ protected:
     Picture ServerSelection(const std::string& name);
     Picture ToLogin(const Picture& selection);
     void TypeLogon();
-    /// Ring log, trace log and the program's own output: no sanitizer report, no password, no error line.
-    void CheckLogs();
+    /// Ring log, trace log and the program's own output: no sanitizer report, no password, no error line; the
+    /// network day log and the GL report in the state folder. With everyEndOwn, no end of a connection was a
+    /// lost one.
+    void CheckLogs(bool everyEndOwn = true);
 
     // The steps of the world, by family of windows (road_item_steps.cpp, road_character_steps.cpp,
-    // road_community_steps.cpp).
+    // road_community_steps.cpp) and in the world itself (road_world_steps.cpp).
+    Picture PortalStep(const Picture& before);
+    void PickupStep();
+    void PotionUseStep();
     void ItemBagStep(const Picture& before);
     void InventoryWareHouseStep(const Picture& before);
     void BarterStep();

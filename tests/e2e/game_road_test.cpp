@@ -108,15 +108,17 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ASSERT_TRUE(Received(kRevivalRequest, 1, "no revival request"));
     ASSERT_TRUE(Received(kBornAgainRequest, 1, "the world was not entered again"));
     // Standing comes first; the world's things come back with the scope the re-entry asks for.
-    const e2e::Picture up = Shot("07d-standing-again", [&](const e2e::Picture& p) {
+    const e2e::Picture revived = Shot("07d-standing-again", [&](const e2e::Picture& p) {
         return standing(p) && FindPixels(p, IsWisp).count > 100;
     });
-    EXPECT_TRUE(standing(up)) << "the revived avatar does not stand" << Saw("07d-standing-again");
+    EXPECT_TRUE(standing(revived)) << "the revived avatar does not stand" << Saw("07d-standing-again");
     // Where the revival put it, the start: the wisp hovers in view again, left of it.
-    const PixelSet wispAgain = FindPixels(up, IsWisp);
+    const PixelSet wispAgain = FindPixels(revived, IsWisp);
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start"
                                     << Saw("07d-standing-again");
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2) << Saw("07d-standing-again");
+    // To the market ground and back: the steps that follow start from the world as it shows once back.
+    const e2e::Picture up = PortalStep(revived);
     ItemBagStep(up);
     ChatStep(chat);
     SkillBookStep(up);
@@ -124,6 +126,9 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     InventoryWareHouseStep(up);
     BarterStep();
     ChatHistoryStep();
+    // What lies on the ground and a draught of the bag, at the start; the merchant buys the picked-up potion.
+    PickupStep();
+    PotionUseStep();
     StoreStep(up);
     PartyFriendStep(up);
     QuickSlotStep(up);
@@ -222,7 +227,8 @@ TEST_F(GameRoadTest, ShowsTheConnectionFailureWhenTheServerIsGoneAndLogsOnOnceIt
     ASSERT_TRUE(loggedOn) << "no logon after the server came back";
     NextScreen("05-avatar-selection", back);
 
-    CheckLogs();
+    // The connection the server's stop ended was lost, and is logged so.
+    CheckLogs(false);
 }
 
 }  // namespace

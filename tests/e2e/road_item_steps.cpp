@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/e2e/game_road.h"
+#include "tools/datagen/demo_ids.h"
 
 namespace e2e {
 
@@ -202,78 +203,108 @@ void GameRoadTest::BarterStep() {
 }
 
 /// A click on the merchant left of the own avatar opens her service window; its "Trade goods" opens her
-/// store beside the inventory.
-/// The draught, on the store's Potions tab, is bought with Ctrl+click: the purchase reaches the server
-/// and its answer puts the draught in the bag's free cell 2. Lifted from there and dropped on the
-/// store's goods it is sold back, and the close button closes the store with the inventory. The bag is
-/// as it was, less the draught's price and plus its share in gold.
+/// store beside the inventory. The red potion picked up from the ground, lifted from the bag's cell 2 and
+/// dropped on the store's goods, is sold to her. Then from each of her tabs, the red potion of the Armor tab,
+/// the sword of the Weapon tab and the draught of the Potions tab, one goods is bought with Ctrl+click: the
+/// purchase reaches the server and its answer puts the goods in the bag's free cell 2, and an information
+/// line tells it; each is sold back as the potion was. The close button closes the store with the
+/// inventory. The bag is as it was before the pick-up, less the prices and plus the shares in gold.
 void GameRoadTest::StoreStep(const e2e::Picture& before) {
     constexpr int kStoreLeft = ItemsLayout::kBankLeft, kTop = ItemsLayout::kTop;
     const Area store{kStoreLeft, kTop, 254, 356};
     // One row of three tabs (Armor, Weapon, Potions) 38 pixels down; the goods from (19, 72).
-    constexpr int kPotionsTabX = kStoreLeft + 18 + 2 * 54 + 26, kPotionsTabY = kTop + 38 + 11;
+    const auto tabX = [](int tab) { return kStoreLeft + 18 + tab * 54 + 26; };
+    constexpr int kTabY = kTop + 38 + 11;
     constexpr int kGoodsX = kStoreLeft + 19 + 16, kGoodsY = kTop + 72 + 16;
+    const Area goodsArea{kStoreLeft + 19, kTop + 72, 194, 260};
     constexpr int kCloseX = kStoreLeft + 254 - 42 + 21, kCloseY = kTop + 2 + 9;
     const Area boughtCell = ItemsLayout::BagCell(2);
-    const auto potionIn = [](const Area& a) {
-        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+    const auto shows = [](const Area& a, ColourTest is) {
+        return [a, is](const e2e::Picture& p) { return FindPixels(p, a, is).count >= 20; };
     };
     const auto storeShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, store) > 0.5; };
+    // A purchase or a sale is told in green among the information lines at the top: "You buy Red Potion."
+    const Area infoLines{230, 0, 600, 70};
 
     // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07k-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kStore));
-    const e2e::Picture open = Shot("07k-store-open", storeShown);
+    const e2e::Picture open = Shot("07k-store-open", [&](const e2e::Picture& p) {
+        return storeShown(p) && shows(boughtCell, IsPotionRed)(p);
+    });
     ASSERT_TRUE(storeShown(open)) << "the merchant's store service opened no store" << Saw("07k-store-open");
+    ASSERT_TRUE(shows(boughtCell, IsPotionRed)(open))
+        << "the picked-up potion is not in the bag's cell 2" << Saw("07k-store-open");
 
-    m_x->Click(kPotionsTabX, kPotionsTabY);
-    const e2e::Picture potions =
-        Shot("07k-store-potions", potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28}));
-    EXPECT_TRUE(potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28})(potions))
-        << "no draught on the tab" << Saw("07k-store-potions");
-    // Under the pointer the draught shows its tooltip: the dark box with the name in yellow.
-    m_x->MoveTo(kGoodsX, kGoodsY);
-    const auto tooltip = [&](const e2e::Picture& p) {
-        return FindPixels(p, Area{kGoodsX + 10, kGoodsY + 10, 230, 50}, IsYellowText).count >= 10;
+    // Lifted from the bag and dropped on the goods, an item is sold.
+    size_t sales = 0;
+    const auto sellFromCell2 = [&](const std::string& name, ColourTest is) {
+        m_x->Click(boughtCell.left + 16, boughtCell.top + 16);
+        m_x->Click(kGoodsX + 66, kGoodsY + 99);
+        Received(kSellItemRequest, ++sales, "the sale did not reach the server");
+        const e2e::Picture sold =
+            Shot(name, [&](const e2e::Picture& p) { return !shows(boughtCell, is)(p); });
+        EXPECT_FALSE(shows(boughtCell, is)(sold)) << "the sold item is still in the bag" << Saw(name);
     };
-    EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip)))
-        << "no tooltip over the draught" << Saw("07k-draught-tooltip");
-    const int purchases = m_world->StorePurchases();
-    // The purchase is told in green among the information lines at the top: "You buy Healing Draught."
-    const Area infoLines{230, 0, 600, 70};
-    const int linesBefore = FindPixels(m_x->Grab(), infoLines, IsInfoLineGreen).count;
-    m_x->ClickHolding("Control_L", kGoodsX, kGoodsY);
-    Received(kBuyItemRequest, 1, "the purchase did not reach the server");
-    const auto told = [&](const e2e::Picture& p) {
-        return FindPixels(p, infoLines, IsInfoLineGreen).count > linesBefore + 40;
-    };
-    const e2e::Picture bought =
-        Shot("07k-draught-bought", [&](const e2e::Picture& p) { return potionIn(boughtCell)(p) && told(p); });
-    EXPECT_TRUE(potionIn(boughtCell)(bought))
-        << "the bought draught is not in the bag's cell 2" << Saw("07k-draught-bought");
-    EXPECT_TRUE(told(bought)) << "no information line tells the purchase" << Saw("07k-draught-bought");
-    EXPECT_EQ(m_world->StorePurchases(), purchases + 1);
+    sellFromCell2("07k-potion-sold", IsPotionRed);
+    EXPECT_EQ(m_world->ItemAt(1002), 0) << "the server still has the potion in the bag";
 
-    // Over the bag's cell 2 the bought draught shows its tooltip, kept inside the screen's right edge.
-    const int cellX = boughtCell.left + 16, cellY = boughtCell.top + 16;
-    const Area tipName{std::min(cellX, kWidth - 270), cellY + 10, 260, 45};
-    const int yellowBefore = FindPixels(bought, tipName, IsYellowText).count;
-    m_x->MoveTo(cellX, cellY);
-    const auto bagTooltip = [&](const e2e::Picture& p) {
-        return FindPixels(p, tipName, IsYellowText).count >= yellowBefore + 10;
-    };
-    EXPECT_TRUE(bagTooltip(Shot("07k-bought-tooltip", bagTooltip)))
-        << "no tooltip over the bought draught" << Saw("07k-bought-tooltip");
-
-    // Sold back: lifted from the bag and dropped on the goods.
-    m_x->Click(boughtCell.left + 16, boughtCell.top + 16);
-    m_x->Click(kGoodsX + 66, kGoodsY + 99);
-    Received(kSellItemRequest, 1, "the sale did not reach the server");
-    const e2e::Picture sold =
-        Shot("07k-draught-sold", [&](const e2e::Picture& p) { return !potionIn(boughtCell)(p); });
-    EXPECT_FALSE(potionIn(boughtCell)(sold))
-        << "the sold draught is still in the bag" << Saw("07k-draught-sold");
+    const struct {
+        int tab;
+        const char* name;
+        ColourTest goods;
+        int32_t itemID;
+    } tabs[] = {{0, "armor", IsPotionRed, demo::kPotionItem},
+                {1, "weapon", IsSwordBlade, demo::kSwordItem},
+                {2, "potions", IsPotionRed, demo::kHPPotionItem}};
+    size_t purchases = 0;
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.name);
+        const std::string prefix = std::string("07k-") + t.name;
+        m_x->Click(tabX(t.tab), kTabY);
+        const e2e::Picture tab = Shot(prefix + "-tab", shows(goodsArea, t.goods));
+        const PixelSet goods = FindPixels(tab, goodsArea, t.goods);
+        ASSERT_GE(goods.count, 20) << "no goods on the tab" << Saw(prefix + "-tab");
+        if (t.itemID == demo::kHPPotionItem) {
+            // Under the pointer the draught shows its tooltip: the dark box with the name in yellow.
+            m_x->MoveTo(goods.CentreX(), goods.CentreY());
+            const auto tooltip = [&](const e2e::Picture& p) {
+                return FindPixels(p, Area{goods.CentreX() + 10, goods.CentreY() + 10, 230, 50}, IsYellowText)
+                           .count >= 10;
+            };
+            EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip)))
+                << "no tooltip over the draught" << Saw("07k-draught-tooltip");
+        }
+        const int linesBefore = FindPixels(m_x->Grab(), infoLines, IsInfoLineGreen).count;
+        m_x->ClickHolding("Control_L", goods.CentreX(), goods.CentreY());
+        Received(kBuyItemRequest, ++purchases, "the purchase did not reach the server");
+        const auto told = [&](const e2e::Picture& p) {
+            return FindPixels(p, infoLines, IsInfoLineGreen).count > linesBefore + 40;
+        };
+        const e2e::Picture bought = Shot(prefix + "-bought", [&](const e2e::Picture& p) {
+            return shows(boughtCell, t.goods)(p) && told(p);
+        });
+        EXPECT_TRUE(shows(boughtCell, t.goods)(bought))
+            << "the bought goods are not in the bag's cell 2" << Saw(prefix + "-bought");
+        EXPECT_TRUE(told(bought)) << "no information line tells the purchase" << Saw(prefix + "-bought");
+        EXPECT_EQ(m_world->ItemIDOf(m_world->ItemAt(1002)), t.itemID);
+        if (t.itemID == demo::kHPPotionItem) {
+            // Over the bag's cell 2 the bought draught shows its tooltip, kept inside the screen's right
+            // edge.
+            const int cellX = boughtCell.left + 16, cellY = boughtCell.top + 16;
+            const Area tipName{std::min(cellX, kWidth - 270), cellY + 10, 260, 45};
+            const int yellowBefore = FindPixels(bought, tipName, IsYellowText).count;
+            m_x->MoveTo(cellX, cellY);
+            const auto bagTooltip = [&](const e2e::Picture& p) {
+                return FindPixels(p, tipName, IsYellowText).count >= yellowBefore + 10;
+            };
+            EXPECT_TRUE(bagTooltip(Shot("07k-bought-tooltip", bagTooltip)))
+                << "no tooltip over the bought draught" << Saw("07k-bought-tooltip");
+        }
+        sellFromCell2(prefix + "-sold", t.goods);
+    }
+    EXPECT_EQ(m_world->StorePurchases(), static_cast<int>(purchases));
 
     m_x->Click(kCloseX, kCloseY);
     const e2e::Picture closed =

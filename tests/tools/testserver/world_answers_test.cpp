@@ -34,7 +34,9 @@ TEST(WorldAnswers, EveryRequestRowIsListedOnceAndEachUnansweredOneSaysWhy) {
         rows.insert(row.type);
         const testserver::RequestAnswer* answer = FindAnswer(row.type);
         ASSERT_NE(answer, nullptr) << row.name << " is not in the world's table";
-        if (!answer->Answered()) EXPECT_GT(std::string(answer->why).size(), 10u) << row.name;
+        if (!answer->Answered()) {
+            EXPECT_GT(std::string(answer->why).size(), 10u) << row.name;
+        }
     }
     std::set<std::uint16_t> listed;
     for (const testserver::RequestAnswer& answer : testserver::WorldAnswers())

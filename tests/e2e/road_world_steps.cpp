@@ -1,0 +1,114 @@
+// The road's steps in the world itself: the tool bar's portal to the market ground and back, picking up what
+// lies on the ground, and drinking a draught from the bag.
+#include <string>
+
+#include "tests/e2e/game_road.h"
+#include "tools/datagen/demo_ids.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr uint16_t kWarpOutRequest = 1015, kWarpReadyRequest = 1014;
+constexpr uint16_t kPickupRequest = 2010, kUseItemRequest = 2014;
+// The portal button above the right end of the tool bar, 98 pixels in from the right edge and 34 above the
+// bar, 32 pixels square.
+constexpr int kPortalX = kWidth - 98 + 16, kPortalY = kHeight - 40 - 34 + 16;
+/// The rose of the information line that tells the HP a draught gave back.
+bool IsHealLineRose(int r, int g, int b) {
+    return r > 200 && g > 80 && g < 190 && b > 80 && b < 190 && r - g > 40;
+}
+
+}  // namespace
+
+/// The portal button takes the own avatar from the start to the market ground: its green ground shows with
+/// none of the first world's creatures on it. The second click brings the avatar back to the start, where
+/// the wisp hovers in view again left of it. The picture once back, for the steps that follow.
+Picture GameRoadTest::PortalStep(const Picture& before) {
+    EXPECT_GT(FindPixels(before, IsWisp).count, 100) << "no wisp in view before the portal";
+    const auto market = [](const Picture& p) {
+        return ShowsWorld(p) && FindPixels(p, IsWisp).count == 0 && FindPixels(p, IsChieftainRobe).count == 0;
+    };
+    m_x->Click(kPortalX, kPortalY);
+    EXPECT_TRUE(Received(kWarpOutRequest, 1, "the portal sent no warp"));
+    EXPECT_TRUE(Received(kWarpReadyRequest, 1, "the client did not arrive on the market ground"));
+    const Picture there = Steady("07d-portal-market", market);
+    EXPECT_TRUE(ShowsWorld(there)) << "the market ground shows no ground" << Saw("07d-portal-market");
+    EXPECT_EQ(FindPixels(there, IsWisp).count, 0)
+        << "the first world's wisp on the market ground" << Saw("07d-portal-market");
+    EXPECT_EQ(m_world->OwnWorld(), testserver::WorldScript::kPortalWorldID);
+
+    // The creatures come back with the first world's scope, the wisp where it hovered left of the start.
+    const auto home = [](const Picture& p) {
+        const PixelSet wisp = FindPixels(p, IsWisp);
+        return ShowsWorld(p) && wisp.count > 100 && wisp.CentreX() < kWidth / 2;
+    };
+    m_x->Click(kPortalX, kPortalY);
+    EXPECT_TRUE(Received(kWarpOutRequest, 2, "the portal sent no warp back"));
+    EXPECT_TRUE(Received(kWarpReadyRequest, 2, "the client did not arrive back"));
+    const Picture back = Steady("07d-portal-back", home);
+    EXPECT_TRUE(home(back)) << "the first world's creatures did not come back with the avatar"
+                            << Saw("07d-portal-back");
+    EXPECT_EQ(m_world->OwnWorld(), demo::kWorldID);
+    return back;
+}
+
+/// Space picks up the red potion lying by the start: the server's answer puts it into the bag's first free
+/// cell, 2, where the opened bag shows it. It stays there for the merchant, who buys it.
+void GameRoadTest::PickupStep() {
+    const Area cell = ItemsLayout::BagCell(2);
+    const auto inCell = [&](const Picture& p) { return FindPixels(p, cell, IsPotionRed).count >= 20; };
+    ASSERT_TRUE(m_world->OnGround(testserver::WorldScript::kPotionOnGroundID));
+    m_x->Key("space");
+    ASSERT_TRUE(Received(kPickupRequest, 1, "Space sent no pick-up"));
+    m_x->Key("3");
+    const Picture bag = Shot("07n-picked-up", inCell);
+    EXPECT_TRUE(inCell(bag)) << "the picked-up potion is not in the bag's cell 2" << Saw("07n-picked-up");
+    EXPECT_FALSE(m_world->OnGround(testserver::WorldScript::kPotionOnGroundID));
+    EXPECT_EQ(m_world->ItemIDOf(m_world->ItemAt(1002)), demo::kPotionItem);
+    m_x->Key("3");
+    const Picture closed = Shot("07n-bag-closed", [&](const Picture& p) { return !inCell(p); });
+    EXPECT_FALSE(inCell(closed)) << "the bag did not close" << Saw("07n-bag-closed");
+}
+
+/// A wolf's bite leaves the own avatar 40 HP. A right click on the draught stack in the bag's cell 1 drinks
+/// one: the server's answer takes it from the stack and gives 30 HP back, which an information line tells.
+/// The hot key Z then drinks the next one from the closed bag.
+void GameRoadTest::PotionUseStep() {
+    using testserver::WorldScript;
+    const Area infoLines{230, 0, 600, 70};
+    const Area cell = ItemsLayout::BagCell(1);
+    const int stack = m_world->ItemCountOf(WorldScript::kBagPotionUUID);
+    ASSERT_GT(stack, 2);
+    m_world->WoundOwnAvatar(40.0f);
+    m_x->Key("3");
+    const Picture open =
+        Shot("07n-draughts", [&](const Picture& p) { return FindPixels(p, cell, IsPotionRed).count >= 20; });
+    ASSERT_GE(FindPixels(open, cell, IsPotionRed).count, 20)
+        << "no draughts in the bag's cell 1" << Saw("07n-draughts");
+    const int roseBefore = FindPixels(open, infoLines, IsHealLineRose).count;
+    m_x->RightClick(cell.left + 16, cell.top + 16);
+    ASSERT_TRUE(Received(kUseItemRequest, 1, "the right click on the draught sent no use"));
+    const auto told = [&](const Picture& p) {
+        return FindPixels(p, infoLines, IsHealLineRose).count > roseBefore + 20;
+    };
+    const Picture healed = Shot("07n-healed", told);
+    EXPECT_TRUE(told(healed)) << "no information line tells the HP the draught gave back"
+                              << Saw("07n-healed");
+    EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), stack - 1);
+    EXPECT_EQ(m_world->OwnHP(), 70.0f);
+
+    // The answer ended the use: the hot key drinks the next one.
+    m_x->Key("3");
+    const Picture closed = Shot(
+        "07n-draughts-closed", [&](const Picture& p) { return FindPixels(p, cell, IsPotionRed).count < 20; });
+    EXPECT_LT(FindPixels(closed, cell, IsPotionRed).count, 20)
+        << "the bag did not close" << Saw("07n-draughts-closed");
+    m_x->Key("z");
+    ASSERT_TRUE(Received(kUseItemRequest, 2, "Z sent no use after the first had been answered"));
+    EXPECT_TRUE(
+        Until([&] { return m_world->ItemCountOf(WorldScript::kBagPotionUUID) == stack - 2; }, kPatience));
+    EXPECT_EQ(m_world->OwnHP(), 100.0f);
+}
+
+}  // namespace e2e
