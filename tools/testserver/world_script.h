@@ -329,35 +329,39 @@ private:
     bool OnReLocateSkill(const ClientMessage& message);
     /// The other avatar as a barter partner: it says yes to a request, or hears yes to its own, and offers
     /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
-    /// the stack for it leaves the bag as it was. False for other requests.
+    /// the stack for it leaves the bag as it was; a barter with anybody else is cancelled for want of the
+    /// partner, and a cancel ends it. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
     /// The other avatar takes a duel challenge (or the own avatar's yes to its own): it accepts, the duel
     /// starts some steps later, so the stakes can be shown, and ends in the own avatar's win three steps
-    /// after that.
+    /// after that. A challenge of anybody else, or during a duel, is refused; a no goes to the challenger.
     bool OnDuelRequest(const ClientMessage& message);
     void StepDuel();
     /// The bag's items and the worn ones, in one list.
     void StartOwnItems();
     /// The own items, as SC_Load_Items on entry.
     void SendOwnItems();
-    void ReLocateBagItem(const ClientMessage& message);
     /// False when the message is no stat raise; a raise spends at most the free points left.
     bool OnIncParameter(const ClientMessage& message);
-    /// The NPC store: a purchase of the draught is answered with a new item at the index asked for and the
-    /// gold less its price; a sale of an own item with the gold and its share. False for other requests.
+    /// The NPC store: a purchase of goods the merchant sells is answered with a new item at the index asked
+    /// for and the gold less its price; a sale of an own item with the gold and its share. Anything else is
+    /// refused. False for other requests.
     bool OnStoreRequest(const ClientMessage& message);
     /// A repair of an own item brings it to full durability and is answered with the gold, which a demo
-    /// repair leaves as it was; false for other requests.
+    /// repair leaves as it was; an item not carried is refused. False for other requests.
     bool OnRepairItem(const ClientMessage& message);
     /// An invitation the other avatar accepts at once (both join a party of two); a leave breaks the
-    /// party. False for other requests.
+    /// party; an invitation of anybody else, and an answer to one nobody made, are refused. False for other
+    /// requests.
     bool OnPartyRequest(const ClientMessage& message);
-    /// Every name is listed (answer 0); false for other requests.
+    /// The names of the world's avatars are listed (answer 0), any other is not found; false for other
+    /// requests.
     bool OnFriendInsert(const ClientMessage& message);
     /// The bag's buff scroll and repair scroll among the own items.
     void AddBagScroll();
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
-    /// spends it and is answered (the buff scroll's buff can expire later). False for other requests.
+    /// spends it and is answered (the buff scroll's buff can expire later); a use of anything else is
+    /// refused. False for other requests.
     bool OnQuickSlotRequest(const ClientMessage& message);
     /// The quest list with one kill quest on the wolf and the wolves killed so far.
     void SendWolfQuest();
@@ -369,8 +373,8 @@ private:
     /// The logon's private data holds no experience.
     void ResetQuizExperience();
     /// The own stand: an own item put up leaves the carried items for the stand, less the listing fee;
-    /// goods taken back come back as the same item at the bag index asked for; a shop name is kept. False
-    /// for other requests.
+    /// goods taken back come back as the same item at the bag index asked for; a shop name is kept; what
+    /// fails a check is refused, and skills go on no stand. False for other requests.
     bool OnOwnStandRequest(const ClientMessage& message);
     /// The NPCs' services and the items they take (world_script_services.cpp).
     void AddServiceItems();
