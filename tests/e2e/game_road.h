@@ -74,7 +74,7 @@ struct NpcLayout {
     static constexpr int kButtonX = kLeft + 12 + 115;
     static constexpr Area kButtons{kLeft + 12, kTop + 170, 230, 3 * 26};
     static constexpr int ButtonY(int n) { return kTop + 170 + 26 * n + 10; }
-    enum MerchantService { kStore, kRefine, kRepair };
+    enum MerchantService { kStore, kRefine, kRepair, kChat };
     enum ChieftainService { kTreasure, kLottery, kGuild, kBuff };
 };
 

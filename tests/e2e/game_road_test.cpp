@@ -135,7 +135,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     RepairStep(up);
     RepairScrollStep(up);
     // Another player's stand and the NPCs' services, while the own avatar still stands at the start with
-    // the merchant and the chieftain in view (the talk with the guard walks it up to him): each leaves the
+    // the merchant and the chieftain in view: each leaves the
     // own avatar where it stands, its windows closed.
     OtherStandStep(up);
     RefineStep(up);

@@ -39,9 +39,6 @@ bool IsSlashIcon(int r, int g, int b) {
 bool IsThrustIcon(int r, int g, int b) {
     return r < 100 && g > 170 && b > 220;
 }
-bool IsFrameWhite(int r, int g, int b) {
-    return r > 245 && g > 245 && b > 245;
-}
 
 // The character page at its default place on the 1024 x 768 window, its first "+" button and the free
 // points; the HP gauge in the top-left corner.
@@ -127,23 +124,27 @@ void GameRoadTest::SkillBookStep(const e2e::Picture& before) {
     m_x->Key("Tab");
     const e2e::Picture bar = Shot("07g-skill-bar", barShown);
     ASSERT_TRUE(barShown(bar)) << "no skill bar with the two sword skills" << Saw("07g-skill-bar");
-    const Area firstEdge{kBarLeft, kBarTop, 2, 32};
-    EXPECT_LT(FindPixels(bar, firstEdge, IsFrameWhite).count, 10)
-        << "a skill is framed before any choice" << Saw("07g-skill-bar");
+    // The tool bar's skill slot shows the skill in use: the basic attack's empty slot before a choice.
+    const Area toolSkillSlot{(kWidth - 727) / 2 + 696, kHeight - 40 + 5, 32, 32};
+    const auto slashInUse = [&](const e2e::Picture& p) {
+        return FindPixels(p, toolSkillSlot, IsSlashIcon).count > 100;
+    };
+    EXPECT_FALSE(slashInUse(bar)) << "a skill is in use before any choice" << Saw("07g-skill-bar");
 
-    // Q chooses the first listed skill; the bar closes and, opened again, frames it. The bar ignores a
-    // close in its first ten frames: the keys wait for them.
+    // Q chooses the first listed skill: the bar closes and the tool bar's skill slot shows it. The bar
+    // ignores a close in its first ten frames: the keys wait for them.
     constexpr int kTenFrames = 10;
     WaitFrames(kTenFrames);
     m_x->Key("q");
     ASSERT_TRUE(Received(kChooseSkillRequest, 1, "the choice did not reach the server"));
-    Shot("07g-skill-chosen", [&](const e2e::Picture& p) { return !barShown(p); });
+    const auto chosenShown = [&](const e2e::Picture& p) { return !barShown(p) && slashInUse(p); };
+    const e2e::Picture chosen = Shot("07g-skill-chosen", chosenShown);
+    EXPECT_FALSE(barShown(chosen)) << "the skill bar stayed open after the choice" << Saw("07g-skill-chosen");
+    EXPECT_TRUE(slashInUse(chosen)) << "the tool bar's skill slot does not show the chosen skill"
+                                    << Saw("07g-skill-chosen");
     m_x->Key("Tab");
-    const auto framed = [&](const e2e::Picture& p) {
-        return barShown(p) && FindPixels(p, firstEdge, IsFrameWhite).count > 40;
-    };
-    const e2e::Picture chosen = Shot("07g-skill-bar-chosen", framed);
-    EXPECT_TRUE(framed(chosen)) << "the skill in use is not framed on the bar" << Saw("07g-skill-bar-chosen");
+    const e2e::Picture reopened = Shot("07g-skill-bar-again", barShown);
+    ASSERT_TRUE(barShown(reopened)) << "the skill bar did not open again" << Saw("07g-skill-bar-again");
 
     // Both windows close again: the bar after its first frames, the book with its hot key.
     WaitFrames(kTenFrames);

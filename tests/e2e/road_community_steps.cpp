@@ -1,5 +1,5 @@
 // The road's community windows: the chat box and its history, the party and the friend list, the quest
-// window and its tracker, and the guard's quiz.
+// window and its tracker, and the merchant's quiz.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -41,10 +41,6 @@ bool IsQuestEdge(int r, int g, int b) {
     return r > 160 && r < 195 && g > 135 && g < 165 && b > 75 && b < 110;
 }
 
-/// The guard's armour, grey as lighting leaves it (whiter text and the blade are brighter).
-bool IsGuardMetal(int r, int g, int b) {
-    return r > 95 && r < 200 && std::abs(r - g) < 14 && b >= g && b - r < 30;
-}
 /// The quiz's answer buttons in their normal and hover looks: greens the grass does not have.
 bool IsQuizButton(int r, int g, int b) {
     const auto near = [&](int R, int G, int B) {
@@ -284,8 +280,8 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     EXPECT_TRUE(gone(closed)) << "the quest window or the tracker is still shown" << Saw("07r-quest-closed");
 }
 
-/// The guard near the own avatar talks: a click on him opens the NPC service window, whose "Chat."
-/// opens the village quiz. The answer "The wolf" reaches the server as a quiz answer, the NPC's reply
+/// The merchant talks: a click on her opens the NPC service window, whose "Chat." opens the village
+/// quiz. The answer "The wolf" reaches the server as a quiz answer, the NPC's reply
 /// shows in the quiz's message box and the reward's line in the chat box; the reply's OK ends the talk.
 /// Every window is closed again; the own avatar has 50 experience more.
 void GameRoadTest::QuizStep(const e2e::Picture& before) {
@@ -294,7 +290,6 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
     constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
     const Area window{kLeft, kTop, 254, 368};
     const Area answers{kLeft + 12, kTop + 250, 230, 21};
-    constexpr int kChatX = kLeft + 12 + 115, kChatY = kTop + 170 + 10;
     constexpr int kOKX = kWidth / 2 - 127 + 87 + 38, kOKY = kHeight / 2 - 69 + 74 + 10;
     const Area messages{0, kHeight - 61 - 130, 300, 130};
     const auto windowShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, window) > 0.5; };
@@ -302,17 +297,11 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
         return FindPixels(p, answers, IsQuizButton).count > 500;
     };
 
-    e2e::Picture open = m_x->Grab();
-    for (int attempt = 0; attempt < 4 && !windowShown(open); ++attempt) {
-        const PixelSet guard = FindPixels(m_x->Grab(), Area{0, 70, kWidth, kHeight - 70 - 180}, IsGuardMetal);
-        if (guard.count < 30) break;
-        m_x->Click(guard.CentreX(), guard.CentreY() + 10 * attempt);
-        open = Shot("07s-npc-window", windowShown, kGlance);
-    }
-    ASSERT_TRUE(windowShown(open)) << "clicking the guard opened no NPC window" << Saw("07s-npc-window");
+    const e2e::Picture open = OpenMerchantServices("07s-npc-window");
+    ASSERT_TRUE(windowShown(open)) << "clicking the merchant opened no NPC window" << Saw("07s-npc-window");
 
     const size_t asked = m_server->CountReceived(kQuizRequest);
-    m_x->Click(kChatX, kChatY);
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kChat));
     const e2e::Picture quiz = Shot("07s-quiz", quizShown);
     ASSERT_TRUE(quizShown(quiz)) << "\"Chat.\" opened no quiz" << Saw("07s-quiz");
     const int greenBefore = FindPixels(quiz, messages, IsRewardGreen).count;
@@ -332,7 +321,7 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
         << "no message box" << Saw("07s-quiz-message-box");
 
     // The talk is over when its message box has gone and neither the quiz nor the service window took its
-    // place. (The world behind may have moved: the own avatar walks up to the guard it clicks.)
+    // place.
     const Area box{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
     const auto talkOver = [&](const e2e::Picture& p) {
         return ChangedShare(p, reply, box) > 0.3 && !quizShown(p) && !NpcWindowShown(p);

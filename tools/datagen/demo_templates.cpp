@@ -26,8 +26,8 @@ namespace {
 /// The name-plate colour class of an ordinary monster: (222, 222, 222).
 constexpr int32_t kPlainNameColour = 2;
 
-/// The quiz set the guard's talk starts with.
-constexpr int16_t kVillageQuiz = 1;
+/// The quiz set the merchant's talk starts: the client picks it by her NPC id.
+constexpr int16_t kVillageQuiz = 104;
 
 /// The animation key of a weapon kind, an avatar template and a state code, as the client forms it.
 constexpr int32_t AniKey(int32_t weapon, int32_t avatarTemplateID, int32_t stateCode) {
@@ -384,13 +384,12 @@ fixtures::NpcItemTemplateSpec ChieftainServices() {
     return chieftain;
 }
 
-/// The guard talks ("Chat."): the village quiz is his one quiz topic.
-fixtures::NpcItemTemplateSpec GuardTalk() {
+/// The guard hears the atonement of a player killer of the village.
+fixtures::NpcItemTemplateSpec GuardServices() {
     fixtures::NpcItemTemplateSpec guard;
     guard.npcID = demo::kGuardNpc;
     guard.discarded = "-";
-    guard.flags = 1 << 7;
-    guard.quizList = {kVillageQuiz};
+    guard.flags = 1 << 12;
     return guard;
 }
 
@@ -454,12 +453,14 @@ void AddCreatureTemplates(DataSet& set) {
     fixtures::NpcItemTemplateSpec shop;
     shop.npcID = demo::kMerchantNpc;
     shop.discarded = "-";
-    // Bit 0 the store, bit 1 the refine service, bit 2 the repair service.
-    shop.flags = 0x07;
+    // Bit 0 the store, bit 1 the refine service, bit 2 the repair service, bit 7 her talk ("Chat."), whose
+    // one quiz topic is the village quiz.
+    shop.flags = 0x87;
+    shop.quizList = {kVillageQuiz};
     shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
     AddStoreGoods(shop);
     set["NpcItemTemplate.NIT"] =
-        fixtures::WriteNpcItemTemplates({shop, GuardTalk(), ChieftainServices()}).Str();
+        fixtures::WriteNpcItemTemplates({shop, GuardServices(), ChieftainServices()}).Str();
 }
 
 /// "The wolf" is the checked right answer: the reply praises it, the server hears of it (quiz quest 1) and

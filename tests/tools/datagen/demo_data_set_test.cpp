@@ -231,10 +231,11 @@ void ExpectTheNpcServicesFindTheirRecords(const CItemProp& items, const CSkillPr
     ASSERT_NE(nullptr, chieftain);
     EXPECT_EQ("Orlan", chieftain->m_strName);
     EXPECT_NE(0, chieftain->m_nClickValue);
-    // The merchant refines (bit 1); the chieftain has his treasure door, his lottery (bit 9, which the event
-    // NPC 1015 alone turns into the gift gamble), the guild register and his buff; nobody else any of them.
+    // The merchant refines (bit 1) and talks (bit 7); the chieftain has his treasure door, his lottery (bit
+    // 9, which the event NPC 1015 alone turns into the gift gamble), the guild register and his buff; nobody
+    // else any of them.
     for (int bit = 0; bit < 15; ++bit) {
-        EXPECT_EQ(bit <= 2, merchant->m_bServices[bit]) << bit;
+        EXPECT_EQ(bit <= 2 || bit == 7, merchant->m_bServices[bit]) << bit;
         EXPECT_EQ(bit == 5 || bit == 9 || bit == 13 || bit == 14, chieftain->m_bServices[bit]) << bit;
     }
     EXPECT_NE(1015, demo::kChieftainNpc);
@@ -457,9 +458,14 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
     const CNpcTemplate* merchant = npcs.GetNpcTemplate(demo::kMerchantNpc);
     ASSERT_NE(nullptr, merchant);
-    // Her service window offers her store, her refines and her repairs.
+    // Her service window offers her store, her refines, her repairs and her talk, which starts the quiz
+    // set the client picks by her id.
     EXPECT_TRUE(merchant->m_bServices[0]);
     EXPECT_TRUE(merchant->m_bServices[2]);
+    EXPECT_TRUE(merchant->m_bServices[7]);
+    EXPECT_FALSE(merchant->m_QuizList.empty());
+    const CQuizSet* quiz = quizzes.Find(104);
+    ASSERT_NE(nullptr, quiz) << "no quiz set for the merchant's talk";
     const CNpcTemplate* guard = npcs.GetNpcTemplate(demo::kGuardNpc);
     ASSERT_NE(nullptr, guard);
     // Both talk, so a click on either opens the service window.
