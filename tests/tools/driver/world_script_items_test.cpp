@@ -40,8 +40,8 @@ TEST_F(WorldScriptTest, GroundItemsArePickedUpIntoTheBagOnceAndDroppedItemsFallW
               (std::vector<std::string>{"SC_DropItem(tempUUID=" + potion + ")"}))
         << Joined(lines);
     EXPECT_EQ(LinesOf(lines, "SC_Drop_WorldItem"),
-              (std::vector<std::string>{"SC_Drop_WorldItem(worldItem={" + kDropped +
-                                        ", 1, (3250, -3180, ay 0, speed 0), 310101, 5, 0, 0}, value=0)"}))
+              (std::vector<std::string>{"SC_Drop_WorldItem(worldItem={" + kDropped + ", " + kWorld +
+                                        ", (3250, -3180, ay 0, speed 0), 310101, 5, 0, 0}, value=0)"}))
         << Joined(lines);
     // Nothing lies there any more, and the bag held no item 99.
     EXPECT_EQ(LinesOf(lines, "SC_Error"),
@@ -55,8 +55,8 @@ TEST_F(WorldScriptTest, GroundItemsArePickedUpIntoTheBagOnceAndDroppedItemsFallW
     lines.clear();
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_EQ(LinesOf(lines, "SC_GetScope_WorldItem"),
-              (std::vector<std::string>{"SC_GetScope_WorldItem(worldItems=[{" + kPotionOnGround +
-                                        ", 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])"}))
+              (std::vector<std::string>{"SC_GetScope_WorldItem(worldItems=[{" + kPotionOnGround + ", " +
+                                        kWorld + ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])"}))
         << Joined(lines);
 }
 
@@ -170,8 +170,8 @@ TEST_F(WorldScriptTest, ThePortalLeadsToTheEmptyMarketGroundAndBackAmongTheFirst
     const std::vector<std::string> returned = LinesOf(lines, "SC_GetScope_Monster");
     ASSERT_EQ(returned.size(), 2u) << Joined(lines);
     EXPECT_EQ(returned[0], "SC_GetScope_Monster(monsters=[])");
-    EXPECT_NE(returned[1].find("{5001, 1, 1000, "), std::string::npos) << returned[1];
-    EXPECT_NE(returned[1].find("{5004, 1, 1003, "), std::string::npos) << returned[1];
+    EXPECT_NE(returned[1].find("{5001, " + kWorld + ", 1000, "), std::string::npos) << returned[1];
+    EXPECT_NE(returned[1].find("{5004, " + kWorld + ", 1003, "), std::string::npos) << returned[1];
     EXPECT_NE(LinesOf(lines, "SC_GetScope_Avatar").back().find("\"Tamsin\""), std::string::npos)
         << Joined(lines);
     EXPECT_NE(LinesOf(lines, "SC_GetScope_WorldItem").back().find("{" + kPotionOnGround + ", "),
@@ -190,7 +190,8 @@ TEST_F(WorldScriptTest, BackFromTheMarketGroundTheMonstersAreAsTheAvatarLeftThem
     const std::vector<std::string> scopes = LinesOf(lines, "SC_GetScope_Monster");
     ASSERT_EQ(scopes.size(), 3u) << Joined(lines);
     EXPECT_EQ(scopes[1], "SC_GetScope_Monster(monsters=[])");
-    EXPECT_NE(scopes[2].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 85}"), std::string::npos)
+    EXPECT_NE(scopes[2].find("{5001, " + kWorld + ", 1000, (3600, -3400, ay 0, speed 0), 11, 85}"),
+              std::string::npos)
         << scopes[2];
     EXPECT_EQ(m_world->OwnWorld(), demo::kWorldID);
 }
