@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -86,7 +87,15 @@ int main(int argc, char** argv) {
     if (const char* password = std::getenv("ORVIK_WORLD_PASSWORD"); password && *password)
         worldSettings.password = password;
 
-    testserver::TestServer server(static_cast<uint16_t>(port));
+    std::optional<testserver::TestServer> listening;
+    try {
+        listening.emplace(static_cast<uint16_t>(port));
+    } catch (const std::exception& e) {
+        // Most often another demo world still holds the port.
+        std::fprintf(stderr, "orvik-testserver: %s\n", e.what());
+        return 1;
+    }
+    testserver::TestServer& server = *listening;
     std::optional<testserver::DemoWorld> world;
     if (demo) world.emplace(server);
     std::optional<testserver::WorldScript> worldScript;

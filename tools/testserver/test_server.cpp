@@ -47,8 +47,10 @@ TestServer::TestServer(uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listenFd, 8) != 0) {
+        const int error = errno;
         ::close(m_listenFd);
-        throw std::runtime_error("test server: cannot listen on 127.0.0.1");
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 std::strerror(error));
     }
     socklen_t length = sizeof address;
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -215,6 +217,17 @@ bool TestServer::WaitForReceived(uint16_t type, size_t count, std::chrono::milli
         const auto handled = m_received.begin() + static_cast<std::ptrdiff_t>(m_nHandled);
         return static_cast<size_t>(std::count_if(m_received.begin(), handled,
                                                  [type](const auto& m) { return m.type == type; })) >= count;
+    });
+}
+
+bool TestServer::WaitForHandled(const std::function<bool(const ClientMessage&)>& match,
+                                std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    size_t looked = 0;  // the handled messages already looked at
+    return m_cv.wait_for(lock, timeout, [&] {
+        for (; looked < m_nHandled; ++looked)
+            if (match(m_received[looked])) return true;
+        return false;
     });
 }
 
