@@ -1,25 +1,38 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "netlib/nt_base.h"
+#include "netlib/nt_packet.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace testsupport {
 
 /// Everything the client sent before this call has reached the server and been through its message
-/// callback: a heartbeat sent now arrives after it, on the one ordered connection, and always arrives. A
-/// request that a fault kept back is then found missing at once, where a wait for it would take the whole
-/// patience; a request that must not go out is found absent for certain, not merely not yet arrived.
-/// (No keep-alive may run beside it: its own heartbeats would answer for this one.)
+/// callback: a heartbeat sent now, marked with a number of its own, arrives after it on the one ordered
+/// connection, and always arrives. A request that a fault kept back is then found missing at once, where a
+/// wait for it would take the whole patience; a request that must not go out is found absent for certain,
+/// not merely not yet arrived. The mark tells this heartbeat from the keep-alive's, which may have left
+/// before the request that is waited for and still be on its way.
 inline bool AllSentArrived(CNTBaseClient& client, testserver::TestServer& server) {
     // A closed connection has sent all it ever will: the server reads its end after everything before it.
     if (!client.IsConnected()) return server.WaitForClientGone(kPatience);
-    const std::size_t beats = server.CountReceived(CNTBaseClient::kHeartBeatType);
-    client.CS_HeartBeat();
-    return server.WaitForReceived(CNTBaseClient::kHeartBeatType, beats + 1, kPatience);
+    static std::atomic<std::uint32_t> s_marks{0};
+    const std::uint32_t mark = ++s_marks;
+    CNTPacket marked;
+    marked << CNTBaseClient::kHeartBeatType << static_cast<std::uint16_t>(0) << mark;
+    // Past the game client's own send, which would log it as one of its requests.
+    if (client.CNTBaseClient::SendToServer(marked) != 0) return false;
+    return server.WaitForHandled(
+        [mark](const testserver::ClientMessage& m) {
+            if (m.type != CNTBaseClient::kHeartBeatType || m.bytes.size() != 8) return false;
+            const std::uint8_t* b = m.bytes.data() + 4;
+            return (b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24) == mark;
+        },
+        kPatience);
 }
 
 /// How many requests of the type the server holds once everything sent so far has arrived.

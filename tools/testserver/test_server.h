@@ -97,6 +97,9 @@ public:
     /// Waits until `count` messages of the type were received and the message callback has returned for
     /// each.
     bool WaitForReceived(uint16_t type, size_t count, std::chrono::milliseconds timeout);
+    /// Waits until a received message that `match` picks out has been through the message callback.
+    bool WaitForHandled(const std::function<bool(const ClientMessage&)>& match,
+                        std::chrono::milliseconds timeout);
 
 private:
     struct Scheduled {
