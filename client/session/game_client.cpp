@@ -121,8 +121,8 @@ void CGameClient::ExitGame() {
     if (m_pClientSession) DeleteClientSession();
     ClearAvatarList();
     WipeLastPassword();
-    // The end of the connection that follows is known as the game's own by the application's exit flag.
-    m_bClientDisconnect = 0;
+    // The game's own close: the end of the connection that follows is no lost one.
+    m_bClientDisconnect = 1;
     Disconnect();
 }
 

@@ -29,8 +29,12 @@ inline bool AllSentArrived(CNTBaseClient& client, testserver::TestServer& server
     return server.WaitForHandled(
         [mark](const testserver::ClientMessage& m) {
             if (m.type != CNTBaseClient::kHeartBeatType || m.bytes.size() != 8) return false;
-            const std::uint8_t* b = m.bytes.data() + 4;
-            return (b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24) == mark;
+            // Read back as it was written: the body travels masked.
+            CNTPacket packet = m.ToPacket();
+            std::uint16_t type = 0, length = 0;
+            std::uint32_t seen = 0;
+            packet >> type >> length >> seen;
+            return seen == mark;
         },
         kPatience);
 }
