@@ -220,8 +220,17 @@ const WorldScript::Handler WorldScript::kHandlers[] = {
 };
 
 void WorldScript::OnRequest(const ClientMessage& message) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_leftToCaller.count(message.type) != 0) return;
+    }
     for (const Handler handler : kHandlers)
         if ((this->*handler)(message)) return;
+}
+
+void WorldScript::LeaveToCaller(std::uint16_t type) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_leftToCaller.insert(type);
 }
 
 void WorldScript::PushError(std::uint32_t code) {

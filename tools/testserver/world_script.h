@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -155,6 +156,9 @@ public:
 
     /// Reacts to one received request; call it from the server's message callback.
     void OnRequest(const ClientMessage& message);
+    /// Requests of the type are left to the caller from now on: a test that scripts their answer, or leaves
+    /// them unanswered, is not overtaken by the world's own answer.
+    void LeaveToCaller(std::uint16_t type);
     /// One step of the world's clock (the own thread calls it when the settings give a step).
     void Step();
     /// The world's own clock stops (its thread's steps do nothing) until let go; the caller's Step still
@@ -433,6 +437,7 @@ private:
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
     int m_nQuizAnswers = 0;
+    std::set<std::uint16_t> m_leftToCaller;
     std::uint64_t m_nQuizExperience = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,9 +121,7 @@ protected:
         if (!m_Window) GTEST_SKIP() << "no display";
         m_OldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(m_Dir.path());
-        server.SetOnMessage([this](const testserver::ClientMessage& m) {
-            if (m.type != m_nAnsweredByTest.load()) m_Script.OnRequest(m);
-        });
+        server.SetOnMessage([this](const testserver::ClientMessage& m) { m_Script.OnRequest(m); });
         ConnectedTest::SetUp();
         uint16_t machineID = 0;
         std::vector<TAvatar> avatars;
@@ -167,8 +164,6 @@ protected:
     testsupport::TempDir m_Dir;
     std::filesystem::path m_OldRoot;
     testserver::WorldScript m_Script{server, testserver::WorldSettings{"demo", "demo", 0ms}};
-    /// A request the test answers (or leaves unanswered) itself: the world script does not see it.
-    std::atomic<uint16_t> m_nAnsweredByTest{0};
     testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
@@ -453,7 +448,7 @@ TEST_F(AvatarSelectTest, OnlyAGrantedBankAnswerFillsTheBankAndNoneIsAskedAgainBe
         {"never answered", std::nullopt, false, 0},
     };
     size_t asked = 0;
-    m_nAnsweredByTest = kBank;
+    m_Script.LeaveToCaller(kBank);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A new logon: the bank is not fetched yet.
