@@ -80,7 +80,8 @@ CItemBox* CCarryBox::PageOf(int32_t index) {
 // Window and layout.
 
 void CCarryBox::Create() {
-    m_bDropPending = m_bUsePending = 0;
+    SetDropPending(false);
+    SetUsePending(false);
     m_fAlpha = 0.7f;
     m_nPage = 0;
     const GUIPoint beside = m_Main.Families().Inventory().Origin();
@@ -177,7 +178,8 @@ bool CCarryBox::IsShow() {
 
 void CCarryBox::Show() {
     if (m_bShow) return;
-    m_bDropPending = m_bUsePending = 0;
+    SetDropPending(false);
+    SetUsePending(false);
     m_bShow = 1;
     ReloadItemList(0);
     LogUsablePages();
@@ -188,7 +190,7 @@ bool CCarryBox::Close(bool) {
     if (Cursor().IsHolding() || !m_bShow) return false;
     m_bShow = 0;
     m_Main.Families().Trade().ClearRequests();
-    m_bDropPending = 0;
+    SetDropPending(false);
     ReloadItemList(0);
     LogUsablePages();
     GetGUIHost().SetMouseMessage(7);
@@ -240,7 +242,7 @@ void CCarryBox::DrawBag() {
 }
 
 int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
-    if (m_bUsePending) return 0;
+    if (IsUsePending()) return 0;
     if (IUnstackBox& unstack = UnstackBox(); unstack.IsShow() && unstack.Click(x, y)) return 1;
     if (!m_bShow) return 0;
     if (IsExpanded()) {
@@ -782,14 +784,14 @@ int32_t CCarryBox::WithdrawHeldBankItem(int32_t x, int32_t y) {
 
 void CCarryBox::DropItem() {
     m_World.ProfileLine("dropitem");
-    if (m_bDropPending) return;
+    if (IsDropPending()) return;
     GUIItem& cursor = Cursor();
     TItem* item = cursor.GetHoldItem();
     if (!item || !m_World.FindItemTemplate(cursor.GetHoldID())) return;
     GetGameClient().CS_DropItem(item->GetTempUUID());
     cursor.PlayItemSound(cursor.GetHoldID());
     cursor.ResetItem();
-    m_bDropPending = 1;
+    SetDropPending(true);
 }
 
 bool CCarryBox::QuickMoveItem() {
@@ -836,12 +838,12 @@ void CCarryBox::OnUseItem(CItemEntity* entity) {
         GetGameClient().PopItemEntity(uuid);
     }
     CountPotions();
-    m_bUsePending = 0;
+    SetUsePending(false);
 }
 
 void CCarryBox::ClearPendingRequests() {
-    m_bDropPending = 0;
-    m_bUsePending = 0;
+    SetDropPending(false);
+    SetUsePending(false);
 }
 
 // Potions.
@@ -910,14 +912,14 @@ bool CCarryBox::IsFull(int32_t kind) {
 
 bool CCarryBox::SendUse(const TItem& item) {
     if (!GetGameClient().FindItemEntity(item.GetTempUUID())) return false;
-    m_bUsePending = 1;
+    SetUsePending(true);
     GetGameClient().CS_Use_Item(item.GetTempUUID());
     GetSessionHost().PlayEffectSound("ItemSoundpotion01.wav");
     return true;
 }
 
 bool CCarryBox::UsePotionKey(int32_t kind) {
-    if (m_bUsePending) return false;
+    if (IsUsePending()) return false;
     const PotionTexts texts = TextsOf(kind);
     if (CItemWindowProc(m_Main).IsBarterActive()) {
         m_Main.ErrorBox().Show(kTextNoItemUseInTrade, 1);
@@ -944,7 +946,7 @@ bool CCarryBox::UsePotionKey(int32_t kind) {
 }
 
 bool CCarryBox::UsePotionAt(int32_t x, int32_t y, int32_t kind) {
-    if ((kind == 1 ? GetHPPotionCount() : GetMPPotionCount()) <= 0 || m_bUsePending || Cursor().IsHolding())
+    if ((kind == 1 ? GetHPPotionCount() : GetMPPotionCount()) <= 0 || IsUsePending() || Cursor().IsHolding())
         return false;
     CItemBox& page = Page(m_nPage);
     const int32_t cell = page.GetOccupiedIndexAt(x, y);
@@ -964,12 +966,12 @@ bool CCarryBox::UsePotionAt(int32_t x, int32_t y, int32_t kind) {
 
 void CCarryBox::UsePotion() {
     TItem* item = Cursor().GetHoldItem();
-    if (!item || m_bUsePending) return;
+    if (!item || IsUsePending()) return;
     if (!GetGameClient().GetMyAvatarEntity()) {
         m_World.ProfileLine("UsePotion if(!pMyAE)");
         return;
     }
-    m_bUsePending = 1;
+    SetUsePending(true);
     GetGameClient().CS_Use_Item(item->GetTempUUID());
     const int32_t pages = UsablePages();
     for (int32_t page = 0; page < pages; ++page) Page(page).UnSelect();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/request_wait.h"
 #include "client/gui/button.h"
 #include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
@@ -101,8 +102,13 @@ public:
     void OnUseItem(CItemEntity* entity) override;
     void OnDrawBankItem(struct_SC_BankItemParam& param) override { DrawBankItem(param); }
     void ReloadItemList(int32_t value) override;
-    bool IsDropPending() override { return m_bDropPending != 0; }
-    void SetDropPending(bool pending) override { m_bDropPending = pending ? 1 : 0; }
+    bool IsDropPending() override { return m_DropWait.IsWaiting(); }
+    void SetDropPending(bool pending) override {
+        if (pending)
+            m_DropWait.Start();
+        else
+            m_DropWait.End();
+    }
 
     // The roles.
     void ClearPendingRequests() override;
@@ -176,8 +182,13 @@ public:
     /// A click in repair mode: the item under the point goes to the repair tool.
     bool RepairItemAt(int32_t x, int32_t y);
     void OnRButtonUp(int32_t x, int32_t y) override;
-    bool IsUsePending() const override { return m_bUsePending != 0; }
-    void SetUsePending(bool pending) { m_bUsePending = pending ? 1 : 0; }
+    bool IsUsePending() const override { return m_UseWait.IsWaiting(); }
+    void SetUsePending(bool pending) {
+        if (pending)
+            m_UseWait.Start();
+        else
+            m_UseWait.End();
+    }
 
     CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }
     CItemBox& OverlapPage(int32_t page) { return *m_Overlaps[static_cast<size_t>(page)]; }
@@ -218,7 +229,9 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    uint8_t m_bDropPending = 0;
+    /// A drop or a use whose answer is lost keeps the bag from the next one no longer than a lost reply
+    /// would.
+    CRequestWait m_DropWait;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Overlaps;
     CGUIWindow m_Frame;
@@ -227,7 +240,7 @@ private:
     CLogInButton m_SideStrip;
     CLogInButton m_CloseButton;
     FramePairDraw m_DrawnFrames;
-    uint8_t m_bUsePending = 0;
+    CRequestWait m_UseWait;
     float m_fAlpha = 0.7f;
     int32_t m_nPage = 0;
     int32_t m_nHidden = 0;

@@ -7,6 +7,9 @@
 
 #include "client/app/app_gui_item_data.h"
 #include "client/app/simple_engine.h"
+#include "client/base/key_state.h"
+#include "client/base/request_wait.h"
+#include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
@@ -21,6 +24,7 @@
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/patience.h"
+#include "tests/support/sent_arrived.h"
 
 namespace itemhotkeysapp {
 
@@ -97,6 +101,48 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     EXPECT_FALSE(Main().IsShown(WINDOW_TREASURE));
     EXPECT_FALSE(keys.IsTextInputActive());
     EXPECT_FALSE(keys.IsEditInputActive());
+}
+
+// A right-click use on the bag whose answer never comes, through the window manager's right-click pass: Z
+// sends nothing while the use may still be answered, and uses a potion again once as long has passed on the
+// application's clock as a synchronous request waits for its reply.
+TEST_F(ItemHotKeysAppTest, AnUnansweredRightClickUseLeavesZUsingPotionsAgainAfterTheReplyPatience) {
+    CCarryBox* bag = Main().WindowOf<CCarryBox>();
+    ASSERT_NE(bag, nullptr);
+    TPrivData& own = *GetGameClient().GetMyAvatarEntity()->GetTPrivData();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    own.SetHP(10);
+    Own(2, kHP, 1000, 5);
+    Main().OpenWindow(WINDOW_INVENTORY);
+    ASSERT_TRUE(bag->IsShow());
+    bag->ReloadItemList(0);
+
+    const GUIPoint cell = bag->Page(0).GetCellPos(0);
+    const int32_t x = cell.x + 5, y = cell.y + 5;
+    CMessage& record = GetMouseMessage();
+    record.SetMessage(CMessage::kRightPress, x, y);
+    record.SetMessage(CMessage::kRightRelease, x, y);
+    EXPECT_EQ(Main().Mouse().ProcessRClick(x, y), 1);
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 2014, 1)) << "the right click used no potion";
+    ASSERT_TRUE(bag->IsUsePending());
+
+    CKeyState* keys = Main().Keyboard().KeyState();
+    ASSERT_NE(keys, nullptr);
+    const auto releaseZ = [&] {
+        keys->SetReleased('Z');
+        Main().Keyboard().Process();
+        keys->NextFrame();
+    };
+    m_clock->Advance(CRequestWait::kPatience - 1ms);
+    releaseZ();
+    ASSERT_TRUE(testsupport::AllSentArrived(GetGameClient(), *server));
+    EXPECT_EQ(server->CountReceived(2014), 1u) << "Z while the use may still be answered";
+    m_clock->Advance(1ms);
+    releaseZ();
+    ASSERT_TRUE(ReceivedOnceAllSent(*server, 2014, 2)) << "Z after the patience used no potion";
+    EXPECT_EQ(server->CountReceived(2014), 2u);
 }
 
 TEST_F(ItemHotKeysAppTest, TheHeldItemAsksTheBagForRoomAndStacks) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/base/request_wait.h"
 #include "client/base/rgba.h"
 #include "client/gui/console_input.h"
 #include "client/session/chat_host.h"
@@ -651,6 +652,81 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(Received(2014, 2));
+}
+
+// A potion use or a drop whose answer never comes holds the next one back only as long as a synchronous
+// request waits for its reply; the answer still ends the wait at once.
+TEST_F(CarryBoxTest, AnUnansweredUseOrDropHoldsTheNextOneBackOnlyForTheReplyPatience) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock installClock(clock);
+    TPrivData& own = Own();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    own.SetHP(10);
+    Own(3, kHP, 1000, 50);
+    carry.ReloadItemList(0);
+    int16_t ring = 40;
+    int16_t lastDropped = 0;
+    const auto answerUse = [&] { Apply({privtest::Msg(16014, int16_t{3})}); };
+    struct Row {
+        const char* wait;
+        uint16_t request;
+        /// One request of the kind; whether it went out.
+        std::function<bool()> send;
+        std::function<bool()> waiting;
+        std::function<void()> answer;
+    };
+    const Row rows[] = {
+        {"the hot key's use", 2014, [&] { return carry.UseHPPotion(); }, [&] { return carry.IsUsePending(); },
+         answerUse},
+        {"the right click's use", 2014,
+         [&] {
+             const size_t sounds = avatarHost.sounds.size();
+             const GUIPoint p = At(0);
+             carry.OnRButtonUp(p.x, p.y);
+             EXPECT_FALSE(main.Item().IsHolding());
+             return avatarHost.sounds.size() > sounds;
+         },
+         [&] { return carry.IsUsePending(); }, answerUse},
+        {"the drop", 2011,
+         [&] {
+             ++ring;
+             TItem* item = Own(ring, kRing, static_cast<int16_t>(1000 + ring));
+             carry.ReloadItemList(0);
+             EXPECT_TRUE(main.Item().HoldItem(1, ring, kRing, item, nullptr));
+             carry.DropItem();
+             const bool sent = !main.Item().IsHolding();
+             if (sent) lastDropped = ring;
+             main.Item().RestoreItem();
+             return sent;
+         },
+         [&] { return carry.IsDropPending(); }, [&] { Apply({privtest::Msg(16010, lastDropped)}); }},
+    };
+    for (const Row& r : rows) {
+        const std::vector<uint16_t> before = Requests();
+        const auto sent = [&] {
+            const std::vector<uint16_t> now = Requests(r.request);
+            return std::count(now.begin(), now.end(), r.request) -
+                   std::count(before.begin(), before.end(), r.request);
+        };
+        ASSERT_TRUE(r.send()) << r.wait;
+        ASSERT_TRUE(r.waiting()) << r.wait;
+        clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
+        EXPECT_FALSE(r.send()) << r.wait << ": refused while the first still waits";
+        EXPECT_TRUE(r.waiting()) << r.wait;
+        clock.Advance(std::chrono::milliseconds(1));
+        EXPECT_FALSE(r.waiting()) << r.wait << ": no answer, and the patience has passed";
+        EXPECT_TRUE(r.send()) << r.wait;
+        EXPECT_TRUE(r.waiting()) << r.wait;
+        // The answer ends the wait at once, and the next one goes out.
+        r.answer();
+        EXPECT_FALSE(r.waiting()) << r.wait;
+        EXPECT_TRUE(r.send()) << r.wait;
+        r.answer();
+        EXPECT_FALSE(r.waiting()) << r.wait;
+        EXPECT_EQ(sent(), 3) << r.wait;
+    }
 }
 
 // Every refusal applies at first; each step takes the one that spoke away, so the next one must speak.
