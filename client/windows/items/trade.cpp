@@ -90,7 +90,7 @@ bool CTrade::BuyItem(int32_t itemID) {
 }
 
 bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
-    if (m_bBuyRequest) return false;
+    if (IsBuyRequest()) return false;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
     if (!t) {
         WriteTraceLine(platform::FormatText("Error!! pItemDB %d\n", itemID).c_str());
@@ -115,7 +115,7 @@ bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
         NoRoom();
         return false;
     }
-    m_bBuyRequest = 1;
+    m_BuyWait.Start();
     GetGameClient().CS_BuyItem(itemID, static_cast<int16_t>(index), m_ActiveNpcID);
     m_Main.Item().PlayItemSound(itemID);
     return true;
@@ -127,7 +127,7 @@ bool CTrade::BuySkill(int32_t skillID) {
 }
 
 bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
-    if (m_bBuyRequest) return false;
+    if (IsBuyRequest()) return false;
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
     // Without a template there is no price to check: nothing is offered that way.
     if (!t) {
@@ -152,7 +152,7 @@ bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
     int32_t id = skillID;
     int16_t index = static_cast<int16_t>(place);
     int16_t npc = m_ActiveNpcID;
-    m_bBuyRequest = 1;
+    m_BuyWait.Start();
     GetGameClient().CS_BuySkill(id, index, npc);
     m_Main.Item().PlayItemSound(skillID);
     Profile(platform::FormatText("pGC->CS_BuySkill(_ItemID,index,m_ActiveNpcID); %d %d", skillID,
@@ -163,13 +163,13 @@ bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
 // Sales.
 
 bool CTrade::SellItem(const CItemTemplate& itemTemplate) {
-    if (m_bSellRequest) return false;
+    if (IsSellRequest()) return false;
     const TItem* held = m_Main.Item().GetHoldItem();
     CItemEntity* entity = held ? GetGameClient().FindItemEntity(held->GetTempUUID()) : nullptr;
     if (!entity || !entity->GetItem()) return false;
     int16_t uuid = entity->GetItem()->GetTempUUID();
     GetGameClient().CS_SellItem(uuid);
-    m_bSellRequest = 1;
+    m_SellWait.Start();
     Profile(platform::FormatText("ItemSell 아이템 팔기 %d %d", static_cast<int32_t>(held->GetTempUUID()),
                                  static_cast<int32_t>(uuid)));
     m_Main.Item().PlayItemSound(itemTemplate.m_nItemID);
@@ -177,12 +177,12 @@ bool CTrade::SellItem(const CItemTemplate& itemTemplate) {
 }
 
 bool CTrade::SellSkill(int32_t skillIndex) {
-    if (m_bSellRequest) return false;
+    if (IsSellRequest()) return false;
     CSkillEntity* entity = GetGameClient().FindSkillEntityByIndex(static_cast<int16_t>(skillIndex));
     if (!entity || !entity->GetSkill()) return false;
     int16_t uuid = entity->GetSkill()->GetTempUUID();
     GetGameClient().CS_SellSkill(uuid);
-    m_bSellRequest = 1;
+    m_SellWait.Start();
     return true;
 }
 
@@ -193,7 +193,7 @@ GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex,
     CGameClient& client = GetGameClient();
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
     // The server has charged either way: the flag clears and its gold is kept.
-    m_bBuyRequest = 0;
+    m_BuyWait.End();
     SetOwnGold(gold);
     if (!t) {
         WriteTraceLine(platform::FormatText("Error!! pItemDB NULL %d\n", itemID).c_str());
@@ -227,7 +227,7 @@ GS_RESULT CTrade::OnBuySkill(const TSkill& skill, uint64_t gold) {
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill.GetSkillID());
     // Without its template the answer is not taken: the purchase still waits and the gold stays.
     if (!t) return 3;
-    m_bBuyRequest = 0;
+    m_BuyWait.End();
     SetOwnGold(gold);
     if (client.FindSkillEntity(skill.GetTempUUID())) return 3;
     client.AddSkillEntity(new TSkill(skill));
@@ -258,7 +258,7 @@ GS_RESULT CTrade::OnSellItem(int16_t tempUUID, uint64_t gold) {
     m_Main.Families().CarryBox().DeleteItem(tempUUID, true);
     SetOwnGold(gold);
     InfoLine(kTextSoldFor, Rgba::kGreen, name, amount);
-    m_bSellRequest = 0;
+    m_SellWait.End();
     cursor.RestoreItemOf(GUIItem::kFromCarryBox);
     return 0;
 }
@@ -272,7 +272,7 @@ GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
     // A skill without a template still leaves; only its line is left out.
     if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill->GetSkillID()))
         InfoLine(kTextSoldFor, Rgba::kGreen, std::string(t->m_strName), std::to_string(t->m_nPrice));
-    m_bSellRequest = 0;
+    m_SellWait.End();
     ISkillInventory& book = m_Main.Families().SkillInventory();
     book.RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
     // Whatever else shows the skill (the hand, an offer, the stand, a tooltip) lets go of it with the entity.

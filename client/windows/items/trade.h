@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/request_wait.h"
 #include "client/windows/items/item_box.h"
 #include "netlib/gs_result.h"
 
@@ -24,10 +25,13 @@ public:
 
     void SetActiveNpcID(int16_t npc) { m_ActiveNpcID = npc; }
     int16_t GetActiveNpcID() const { return m_ActiveNpcID; }
-    void ClearRequestFlag() { m_bBuyRequest = m_bSellRequest = 0; }
-    void ClearBuyRequest() { m_bBuyRequest = 0; }
-    bool IsBuyRequest() const { return m_bBuyRequest != 0; }
-    bool IsSellRequest() const { return m_bSellRequest != 0; }
+    void ClearRequestFlag() {
+        m_BuyWait.End();
+        m_SellWait.End();
+    }
+    void ClearBuyRequest() { m_BuyWait.End(); }
+    bool IsBuyRequest() const { return m_BuyWait.IsWaiting(); }
+    bool IsSellRequest() const { return m_SellWait.IsWaiting(); }
 
     /// The own avatar's gold; 0 without one.
     uint64_t GetGold();
@@ -62,8 +66,9 @@ private:
     void NoRoom();
     void Profile(const std::string& line);
 
-    uint8_t m_bBuyRequest = 0;
-    uint8_t m_bSellRequest = 0;
+    // A purchase or a sale whose answer is lost holds up the next one no longer than a lost reply would.
+    CRequestWait m_BuyWait;
+    CRequestWait m_SellWait;
     int16_t m_ActiveNpcID = -1;
     GUI_MainGame& m_Main;
 };

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/base/request_wait.h"
 #include "client/base/rgba.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/items/store.h"
@@ -19,6 +21,7 @@
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/patience.h"
 
 namespace {
@@ -352,6 +355,82 @@ TEST_F(StoreTest, AReportedResultCodeClearsThePurchaseAndTheSaleInFlight) {
     // Neither waits any more: the next purchase goes out.
     EXPECT_TRUE(trade.BuyItemAt(kPotion, -1, -1));
     EXPECT_EQ(ReceivedAfter(kBuyItem, 2), 2);
+}
+
+// A purchase or a sale whose answer never comes holds the next one back only as long as a synchronous
+// request waits for its reply; the goods picked meanwhile stay on the cursor until then. The answer still
+// ends the wait at once.
+TEST_F(StoreTest, AnUnansweredPurchaseOrSaleHoldsTheNextOneBackOnlyForTheReplyPatience) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock installClock(clock);
+    CItemTemplate& helm = AddItemTemplate(320040, "old helm");
+    helm.m_nPrice = 10;
+    helm.m_nSize = 1;
+    Own().SetGold(100000);
+    AddNpc(true, false, {kPotion, kArmor});
+    ASSERT_TRUE(store.OpenStoreOf(kNpc));
+    store.SetTab(3);
+    CTrade& trade = store.Trade();
+    int16_t uuid = 70;
+    int16_t lastSold = 0;
+    const auto answerBuy = [&] {
+        ++uuid;
+        EXPECT_EQ(store.OnBuyItem(kPotion, uuid, static_cast<int16_t>(1000 + uuid % 40), 90000), 0);
+    };
+    struct Row {
+        const char* wait;
+        uint16_t request;
+        /// One request of the kind; whether it went out.
+        std::function<bool()> send;
+        std::function<bool()> waiting;
+        std::function<void()> answer;
+    };
+    const Row rows[] = {
+        {"a purchase", kBuyItem, [&] { return trade.BuyItemAt(kPotion, -1, -1); },
+         [&] { return trade.IsBuyRequest(); }, answerBuy},
+        // The goods picked in the store and let go over the bag: refused, they stay on the cursor.
+        {"goods bought from the cursor", kBuyItem,
+         [&] {
+             const GUIPoint goods = GoodsPoint(0);
+             EXPECT_TRUE(store.LButtonUp(goods.x, goods.y));
+             EXPECT_TRUE(main.Item().IsHoldFrom(CStore::kBoxID));
+             const bool sent = carry.BuyHeldGoods();
+             EXPECT_NE(main.Item().IsHolding(), sent);
+             store.DropPickedGoods();
+             return sent;
+         },
+         [&] { return trade.IsBuyRequest(); }, answerBuy},
+        {"a sale", kSellItem,
+         [&] {
+             ++uuid;
+             TItem* item = Own(uuid, 320040, static_cast<int16_t>(1040 + uuid % 20));
+             carry.ReloadItemList(0);
+             EXPECT_TRUE(main.Item().HoldItem(CCarryBox::kBoxID, 40 + uuid % 20, 320040, item, nullptr));
+             const bool sent = trade.SellItem(helm);
+             if (sent) lastSold = uuid;
+             main.Item().ResetItem();
+             return sent;
+         },
+         [&] { return trade.IsSellRequest(); }, [&] { EXPECT_EQ(store.OnSellItem(lastSold, 80000), 0); }},
+    };
+    for (const Row& r : rows) {
+        const int before = ReceivedAfter(r.request, 0);
+        ASSERT_TRUE(r.send()) << r.wait;
+        ASSERT_TRUE(r.waiting()) << r.wait;
+        clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
+        EXPECT_FALSE(r.send()) << r.wait << ": refused while the first still waits";
+        EXPECT_TRUE(r.waiting()) << r.wait;
+        clock.Advance(std::chrono::milliseconds(1));
+        EXPECT_FALSE(r.waiting()) << r.wait << ": no answer, and the patience has passed";
+        EXPECT_TRUE(r.send()) << r.wait;
+        EXPECT_TRUE(r.waiting()) << r.wait;
+        // The answer ends the wait at once, and the next one goes out.
+        r.answer();
+        EXPECT_FALSE(r.waiting()) << r.wait;
+        EXPECT_TRUE(r.send()) << r.wait;
+        r.answer();
+        EXPECT_EQ(ReceivedAfter(r.request, before + 3), before + 3) << r.wait;
+    }
 }
 
 TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoom) {
