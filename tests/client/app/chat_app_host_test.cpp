@@ -35,8 +35,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr uint16_t kChat = 2002;
 constexpr uint16_t kPartyChat = 2027;
 constexpr uint16_t kEnvironment = 7001;
@@ -131,7 +129,8 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     main.ChatActions().SetChatMode(2);
     Type("team up");
     EXPECT_EQ(LastText(), LoadTextStringCopy(340));
-    std::this_thread::sleep_for(50ms);
+    // Everything sent so far has arrived: what is not there was never sent.
+    ASSERT_TRUE(testsupport::AllSentArrived(GetGameClient(), *server));
     EXPECT_EQ(server->CountReceived(kPartyChat), 0u);
     EXPECT_EQ(server->CountReceived(kChat), 2u);
 

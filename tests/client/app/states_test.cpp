@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/app/simple_engine.h"
@@ -33,8 +32,6 @@
 #include "tools/testserver/test_server.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr uint16_t kEnterSession = 1007;
 constexpr uint16_t kWarpSessionIn = 1012;
@@ -385,7 +382,8 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     me->GetMotionState().m_nState = 1001;
     GetGameClient().DeleteClientSession();
     Run(3);
-    std::this_thread::sleep_for(200ms);
+    // Everything sent so far has arrived: what is not there was never sent.
+    ASSERT_TRUE(testsupport::AllSentArrived(GetGameClient(), *m_server));
     EXPECT_EQ(m_server->CountReceived(kAvatarMove), 2u);
     EXPECT_EQ(v.GetDRState(), DR_STATE_REPORT_DUE);
 }

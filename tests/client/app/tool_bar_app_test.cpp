@@ -118,7 +118,8 @@ TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
     keys.ApplyKi();
     ASSERT_TRUE(ReceivedOnceAllSent(*server, 3002, 1));
     keys.ApplyKi();
-    std::this_thread::sleep_for(50ms);
+    // Everything sent so far has arrived: what is not there was never sent.
+    ASSERT_TRUE(testsupport::AllSentArrived(GetGameClient(), *server));
     EXPECT_EQ(server->CountReceived(3002), 1u) << "an unchanged split is not sent again";
 }
 
