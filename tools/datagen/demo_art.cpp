@@ -616,16 +616,24 @@ static void AddDuelArt(DataSet& set) {
         c.Rect(88, 0, 94, 36, {250, 220, 120, 255});
         return c.Png();
     }()});
-    set["Interface/start.shd"] = Shd({[] {
+    // The duel's banners: each says what it marks, over its own colour.
+    const auto banner = [](Canvas& c, int x1, int y0, int y1, Rgba back, std::string_view words) {
+        c.Rect(0, y0, x1, y1, back);
+        const int size = (y1 - y0) * 2 / 3;
+        const int baseline = y0 + (y1 - y0) / 2 + size * 3 / 8;
+        c.Text(words, x1 / 2 + 2, baseline + 2, size, {30, 20, 30, 255}, Align::Centre);
+        c.Text(words, x1 / 2, baseline, size, {255, 250, 240, 255}, Align::Centre);
+    };
+    set["Interface/start.shd"] = Shd({[&] {
         Canvas c(256, 64, {0, 0, 0, 0});
-        c.Rect(0, 0, 153, 38, {40, 200, 220, 255});
+        banner(c, 153, 0, 38, {40, 200, 220, 255}, "Duel!");
         return c.Png();
     }()});
-    set["Interface/pk_end.shd"] = Shd({[] {
+    set["Interface/pk_end.shd"] = Shd({[&] {
         Canvas c(256, 256, {0, 0, 0, 0});
-        c.Rect(0, 0, 137, 46, {230, 40, 200, 255});
-        c.Rect(0, 47, 178, 94, {90, 90, 140, 255});
-        c.Rect(0, 94, 206, 141, {240, 150, 40, 255});
+        banner(c, 137, 0, 46, {230, 40, 200, 255}, "Victory");
+        banner(c, 178, 47, 94, {90, 90, 140, 255}, "Defeat");
+        banner(c, 206, 94, 141, {240, 150, 40, 255}, "Draw");
         return c.Png();
     }()});
     set["Interface/pk_flag.shd"] = Shd({Canvas(16, 16, {220, 40, 40, 255}).Png()});
