@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -276,7 +277,9 @@ protected:
                                                   m_halfSent = true;
                                                   return true;
                                               }
-                                              while (!m_stop) std::this_thread::sleep_for(kPoll);
+                                              // The rest never comes: the download stays open
+                                              // until the test lets the server go.
+                                              m_stopped.wait();
                                               return false;
                                           });
         });
@@ -290,7 +293,7 @@ protected:
 
     void TearDown() override {
         EndProgram();
-        m_stop = true;
+        m_stop.set_value();
         if (m_serving.joinable()) {
             m_server.stop();
             m_serving.join();
@@ -401,7 +404,8 @@ protected:
     std::optional<std::string> m_list;
     std::atomic<int> m_listRequests{0};
     std::atomic<bool> m_halfSent{false};
-    std::atomic<bool> m_stop{false};
+    std::promise<void> m_stop;
+    std::shared_future<void> m_stopped = m_stop.get_future().share();
     std::optional<testsupport::TempDir> m_temp;
     fs::path m_install;
     pid_t m_pid = -1;

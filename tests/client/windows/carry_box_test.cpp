@@ -31,6 +31,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/client/windows/request_wait_rows.h"
 #include "tests/support/checked_access.h"
 #include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/session/stand_in_families.h"
@@ -669,15 +670,7 @@ TEST_F(CarryBoxTest, AnUnansweredUseOrDropHoldsTheNextOneBackOnlyForTheReplyPati
     int16_t ring = 40;
     int16_t lastDropped = 0;
     const auto answerUse = [&] { Apply({privtest::Msg(16014, int16_t{3})}); };
-    struct Row {
-        const char* wait;
-        uint16_t request;
-        /// One request of the kind; whether it went out.
-        std::function<bool()> send;
-        std::function<bool()> waiting;
-        std::function<void()> answer;
-    };
-    const Row rows[] = {
+    const windowstest::RequestWaitRow rows[] = {
         {"the hot key's use", 2014, [&] { return carry.UseHPPotion(); }, [&] { return carry.IsUsePending(); },
          answerUse},
         {"the right click's use", 2014,
@@ -703,27 +696,14 @@ TEST_F(CarryBoxTest, AnUnansweredUseOrDropHoldsTheNextOneBackOnlyForTheReplyPati
          },
          [&] { return carry.IsDropPending(); }, [&] { Apply({privtest::Msg(16010, lastDropped)}); }},
     };
-    for (const Row& r : rows) {
+    for (const windowstest::RequestWaitRow& r : rows) {
         const std::vector<uint16_t> before = Requests();
         const auto sent = [&] {
             const std::vector<uint16_t> now = Requests(r.request);
             return std::count(now.begin(), now.end(), r.request) -
                    std::count(before.begin(), before.end(), r.request);
         };
-        ASSERT_TRUE(r.send()) << r.wait;
-        ASSERT_TRUE(r.waiting()) << r.wait;
-        clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
-        EXPECT_FALSE(r.send()) << r.wait << ": refused while the first still waits";
-        EXPECT_TRUE(r.waiting()) << r.wait;
-        clock.Advance(std::chrono::milliseconds(1));
-        EXPECT_FALSE(r.waiting()) << r.wait << ": no answer, and the patience has passed";
-        EXPECT_TRUE(r.send()) << r.wait;
-        EXPECT_TRUE(r.waiting()) << r.wait;
-        // The answer ends the wait at once, and the next one goes out.
-        r.answer();
-        EXPECT_FALSE(r.waiting()) << r.wait;
-        EXPECT_TRUE(r.send()) << r.wait;
-        r.answer();
+        windowstest::ExpectTheWaitEndsByPatienceOrAnswer(r, clock);
         EXPECT_FALSE(r.waiting()) << r.wait;
         EXPECT_EQ(sent(), 3) << r.wait;
     }

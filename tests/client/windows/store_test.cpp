@@ -21,6 +21,7 @@
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/request_wait_rows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/patience.h"
 
@@ -377,15 +378,7 @@ TEST_F(StoreTest, AnUnansweredPurchaseOrSaleHoldsTheNextOneBackOnlyForTheReplyPa
         ++uuid;
         EXPECT_EQ(store.OnBuyItem(kPotion, uuid, static_cast<int16_t>(1000 + uuid % 40), 90000), 0);
     };
-    struct Row {
-        const char* wait;
-        uint16_t request;
-        /// One request of the kind; whether it went out.
-        std::function<bool()> send;
-        std::function<bool()> waiting;
-        std::function<void()> answer;
-    };
-    const Row rows[] = {
+    const windowstest::RequestWaitRow rows[] = {
         {"a purchase", kBuyItem, [&] { return trade.BuyItemAt(kPotion, -1, -1); },
          [&] { return trade.IsBuyRequest(); }, answerBuy},
         // The goods picked in the store and let go over the bag: refused, they stay on the cursor.
@@ -413,22 +406,9 @@ TEST_F(StoreTest, AnUnansweredPurchaseOrSaleHoldsTheNextOneBackOnlyForTheReplyPa
          },
          [&] { return trade.IsSellRequest(); }, [&] { EXPECT_EQ(store.OnSellItem(lastSold, 80000), 0); }},
     };
-    for (const Row& r : rows) {
+    for (const windowstest::RequestWaitRow& r : rows) {
         const int before = ReceivedAfter(r.request, 0);
-        ASSERT_TRUE(r.send()) << r.wait;
-        ASSERT_TRUE(r.waiting()) << r.wait;
-        clock.Advance(CRequestWait::kPatience - std::chrono::milliseconds(1));
-        EXPECT_FALSE(r.send()) << r.wait << ": refused while the first still waits";
-        EXPECT_TRUE(r.waiting()) << r.wait;
-        clock.Advance(std::chrono::milliseconds(1));
-        EXPECT_FALSE(r.waiting()) << r.wait << ": no answer, and the patience has passed";
-        EXPECT_TRUE(r.send()) << r.wait;
-        EXPECT_TRUE(r.waiting()) << r.wait;
-        // The answer ends the wait at once, and the next one goes out.
-        r.answer();
-        EXPECT_FALSE(r.waiting()) << r.wait;
-        EXPECT_TRUE(r.send()) << r.wait;
-        r.answer();
+        windowstest::ExpectTheWaitEndsByPatienceOrAnswer(r, clock);
         EXPECT_EQ(ReceivedAfter(r.request, before + 3), before + 3) << r.wait;
     }
 }

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +15,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/driver/driver_lines.h"
+#include "tests/tools/program_run.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -193,11 +190,6 @@ TEST(TestServerWait, ARequestCountsOnceTheMessageCallbackIsThroughWithIt) {
 
 // The installed program against the demo world: the password comes from the environment.
 TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
-    const char* binaryDir = std::getenv("ORVIK_BINARY_DIR");
-    ASSERT_NE(binaryDir, nullptr);
-    const std::string program = std::string(binaryDir) + "/tools/driver/orvik-driver";
-    ASSERT_TRUE(std::filesystem::exists(program)) << program;
-
     testserver::TestServer server;
     testserver::DemoWorld world(server);
     server.SetOnMessage([&](const testserver::ClientMessage& m) { world.OnRequest(m); });
@@ -206,32 +198,13 @@ TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
     const std::string patienceMs =
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::kPatience).count());
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        const int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, STDIN_FILENO);
-        setenv("ORVIK_PASSWORD", "Pw-env-77", 1);
-        setenv("XDG_STATE_HOME", state.path().c_str(), 1);
-        execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--account", "demo", "--chat", "hi",
-              "--wait-for", "SC_OtherAvatar_Chat", "--timeout-ms", patienceMs.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const toolstest::ProgramRun run =
+        toolstest::RunProgram("tools/driver/orvik-driver",
+                              {"--port", port, "--account", "demo", "--chat", "hi", "--wait-for",
+                               "SC_OtherAvatar_Chat", "--timeout-ms", patienceMs},
+                              {"ORVIK_PASSWORD=Pw-env-77", "XDG_STATE_HOME=" + state.path().string()});
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output;
     EXPECT_NE(output.find("SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")"),
               std::string::npos)
         << output;
