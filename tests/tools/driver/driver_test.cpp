@@ -13,9 +13,9 @@
 
 #include "tests/support/net_test_client.h"
 #include "tests/support/patience.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/driver/driver_lines.h"
-#include "tests/tools/program_run.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -198,11 +198,11 @@ TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
     const std::string patienceMs =
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::kPatience).count());
 
-    const toolstest::ProgramRun run =
-        toolstest::RunProgram("tools/driver/orvik-driver",
-                              {"--port", port, "--account", "demo", "--chat", "hi", "--wait-for",
-                               "SC_OtherAvatar_Chat", "--timeout-ms", patienceMs},
-                              {"ORVIK_PASSWORD=Pw-env-77", "XDG_STATE_HOME=" + state.path().string()});
+    const testsupport::ProgramRun run =
+        testsupport::RunProgram("tools/driver/orvik-driver",
+                                {"--port", port, "--account", "demo", "--chat", "hi", "--wait-for",
+                                 "SC_OtherAvatar_Chat", "--timeout-ms", patienceMs},
+                                {"ORVIK_PASSWORD=Pw-env-77", "XDG_STATE_HOME=" + state.path().string()});
     const std::string& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output;
     EXPECT_NE(output.find("SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")"),

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/tools/program_run.h"
+#include "tests/support/program_run.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 TEST(TestServerProgram, APortAlreadyTakenEndsWithALineThatSaysSo) {
     testserver::TestServer holder;
     const std::string port = std::to_string(holder.GetPort());
-    const toolstest::ProgramRun run =
-        toolstest::RunProgram("tools/testserver/orvik-testserver", {"--world", "--port", port}, {}, true);
+    const testsupport::ProgramRun run =
+        testsupport::RunProgram("tools/testserver/orvik-testserver", {"--world", "--port", port}, {}, true);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(run.output,
               "orvik-testserver: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");

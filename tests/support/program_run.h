@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace toolstest {
+namespace testsupport {
 
 struct ProgramRun {
     /// The exit code, or -1 when the program did not end by exiting.
@@ -79,4 +79,4 @@ inline ProgramRun RunProgram(const std::string& name, const std::vector<std::str
     return run;
 }
 
-}  // namespace toolstest
+}  // namespace testsupport
