@@ -14,6 +14,7 @@
 #include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/offer_grids.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -78,7 +79,7 @@ bool CSkillUpgrade::CheckReturn(bool skillSlotOnly, bool report) {
     if (!bag) return true;
     std::vector<CItemBox*> grids{&SkillSlot()};
     if (!skillSlotOnly) grids.insert(grids.end(), {&Materials(0), &Materials(1), &Ring()});
-    const bool fits = ReserveReturnSpace(*bag, grids);
+    const bool fits = BagTakesEveryPlaced(*bag, grids);
     if (!fits && report) m_Main.ErrorBox().Show(kTextMakeRoomForRefined, 1);
     return fits;
 }

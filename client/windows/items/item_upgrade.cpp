@@ -17,6 +17,7 @@
 #include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/offer_grids.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -85,7 +86,7 @@ bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
     if (!bag) return true;
     std::vector<CItemBox*> grids{&Target()};
     if (!targetOnly) grids.insert(grids.end(), {&Materials(0), &Materials(1), &Ring()});
-    const bool fits = ReserveReturnSpace(*bag, grids);
+    const bool fits = BagTakesEveryPlaced(*bag, grids);
     if (!fits && report) m_Main.ErrorBox().Show(kTextMakeRoomForRefined, 1);
     return fits;
 }

@@ -7,6 +7,24 @@
 #include "client/session/character_windows.h"
 #include "client/session/item_windows.h"
 
+bool BagTakesEveryPlaced(ICarryBox& bag, const std::vector<CItemBox*>& grids) {
+    bag.ClearReservedSpace();
+    bool fits = true;
+    for (CItemBox* grid : grids) {
+        for (int32_t n = 0; n < grid->GetCellCount() && fits; ++n) {
+            const CItemCell* cell = grid->Cell(n);
+            if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || grid->GetAnchorIndex(n) != n) continue;
+            const int32_t index = bag.FindFreeSpace(cell->m_nID);
+            if (index < 0)
+                fits = false;
+            else
+                bag.ReserveSpace(index, cell->m_nID);
+        }
+    }
+    bag.ClearReservedSpace();
+    return fits;
+}
+
 uint64_t OfferDigitsValue(const std::string& text) {
     if (text.empty()) return 0;
     if (text.size() > 19 ||

@@ -17,6 +17,11 @@ class ISkillInventory;
 /// reads as the largest amount, which no balance reaches.
 uint64_t OfferDigitsValue(const std::string& text);
 
+/// Whether every object placed on the grids (each once, by its anchor cell) finds a place of its own in
+/// the bag's usable pages: each place found is reserved while the rest look, and every reservation is
+/// cleared again before the answer.
+bool BagTakesEveryPlaced(ICarryBox& bag, const std::vector<CItemBox*>& grids);
+
 /// The two grids of an exchange between two avatars (the barter, the duel's stake): the own offer, whose
 /// cells point at the own records lent from the bag and the skill book while they are offered, and the
 /// other side's offer, shown from copies these grids own. Lending, moving, picking up, returning, the

@@ -1,6 +1,7 @@
 #include "client/windows/items/treasure.h"
 
 #include <string>
+#include <vector>
 
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
@@ -8,6 +9,7 @@
 #include "client/session/game_client.h"
 #include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/offer_grids.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_entity.h"
@@ -150,23 +152,9 @@ void CTreasure::CloseOutOfReach() {
 }
 
 bool CTreasure::CanReturnItems() {
-    ICarryBox& bag = Bag();
-    bag.ClearReservedSpace();
-    bool fits = true;
-    for (int32_t page = 0; page < kPages && fits; ++page) {
-        CItemBox& grid = Offer(page);
-        for (int32_t n = 0; n < grid.GetCellCount() && fits; ++n) {
-            const CItemCell* cell = grid.Cell(n);
-            if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || grid.GetAnchorIndex(n) != n) continue;
-            const int32_t index = bag.FindFreeSpace(cell->m_nID);
-            if (index < 0)
-                fits = false;
-            else
-                bag.ReserveSpace(index, cell->m_nID);
-        }
-    }
-    bag.ClearReservedSpace();
-    return fits;
+    std::vector<CItemBox*> offers;
+    for (int32_t page = 0; page < kPages; ++page) offers.push_back(&Offer(page));
+    return BagTakesEveryPlaced(Bag(), offers);
 }
 
 bool CTreasure::CheckRoom() {

@@ -139,24 +139,6 @@ void CUpgradeWindow::ReturnItemsTo(ICarryBox& bag, bool checked, const std::vect
     }
 }
 
-bool CUpgradeWindow::ReserveReturnSpace(ICarryBox& bag, const std::vector<CItemBox*>& grids) {
-    bag.ClearReservedSpace();
-    bool fits = true;
-    for (CItemBox* grid : grids) {
-        for (int32_t n = 0; n < grid->GetCellCount() && fits; ++n) {
-            const CItemCell* cell = grid->Cell(n);
-            if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || grid->GetAnchorIndex(n) != n) continue;
-            const int32_t index = bag.FindFreeSpace(cell->m_nID);
-            if (index < 0)
-                fits = false;
-            else
-                bag.ReserveSpace(index, cell->m_nID);
-        }
-    }
-    bag.ClearReservedSpace();
-    return fits;
-}
-
 // Putting objects down and moving them inside the window.
 
 bool CUpgradeWindow::PushLent(CItemBox& grid, int32_t cell) {

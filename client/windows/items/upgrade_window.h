@@ -174,8 +174,6 @@ protected:
     bool DeleteItem(int16_t index, int16_t uuid);
     /// Hands every placed item back to its bag cell; only when it goes in is it taken out of the grid.
     void ReturnItemsTo(ICarryBox& bag, bool checked, const std::vector<CItemBox*>& grids);
-    /// Reserves a bag place for every placed object of the grids; false when one finds none.
-    bool ReserveReturnSpace(ICarryBox& bag, const std::vector<CItemBox*>& grids);
     /// Tints the placed materials of the shown page that differ from the view (and those that match too).
     void TintPlaced(bool matchesToo);
     void DrawChance();
