@@ -19,9 +19,11 @@
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
 #include "client/session/game_client.h"
 #include "client/session/login.h"
+#include "client/session/logon_avatars.h"
 #include "client/session/sel_server.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -159,6 +161,29 @@ protected:
         return connected ? std::move(server) : nullptr;
     }
 
+    /// Logs the account on through the game client and puts its avatars in the account's list, as the login
+    /// screen does, with the application at the avatar selection; the avatars' slots in order.
+    std::vector<int16_t> LogOn(const std::string& account, const std::string& password) {
+        CGameClient& client = GetGameClient();
+        uint16_t machineID = 0;
+        std::vector<TAvatar> avatars;
+        std::vector<TPrivData> privData;
+        uint32_t status = 3;
+        client.CS_Logon(CString(account.c_str()), CString(password.c_str()), machineID, 1307, avatars,
+                        privData, status);
+        EXPECT_EQ(status, 0u);
+        client.SetMachineID(machineID);
+        std::vector<int16_t> slots;
+        for (size_t i = 0; i < LogonAvatarCount(avatars, privData); ++i) {
+            client.AddMyAvatar(avatars[i].GetAvatarIndex(),
+                               GetSessionHost().NewAccountAvatar(avatars[i], privData[i]));
+            slots.push_back(avatars[i].GetAvatarIndex());
+        }
+        GetSessionHost().ResetBankBalance();
+        m_app->m_nAppState = GAME_AVATAR_SELECT_STATE;
+        return slots;
+    }
+
     /// The server holds at least `count` requests of the type, checked once everything the game client sent
     /// has arrived: a request a fault kept back is missing at once, not after the patience.
     static bool ReceivedOnceAllSent(testserver::TestServer& server, uint16_t type, size_t count) {
@@ -245,6 +270,21 @@ protected:
     void Step(double seconds = 1.0 / 60.0) {
         m_clock->Advance(std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9)));
         m_app->Frame();
+    }
+    /// The server ends the connection; frames run until the notice of the lost connection shows, and the
+    /// player answers it, which leaves the world at the frame's end.
+    void AnswerTheLostConnection(testserver::TestServer& server) {
+        server.CloseClient();
+        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
+        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
+            Step();
+        }
+        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
+        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
+                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
+                  CQuestDlgBox::kResultFirst);
     }
     /// Dispatches every queued message to the window procedure, as the loop does between frames.
     void Pump() {

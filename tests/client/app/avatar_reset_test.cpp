@@ -76,28 +76,6 @@ protected:
         ASSERT_TRUE(client.ConnectToServer());
         ASSERT_TRUE(m_server->WaitForClient(testsupport::kPatience));
     }
-    /// The account's avatars made by the application's session host, as the login screen makes them; the
-    /// slots in order.
-    std::vector<int16_t> LogOn(const std::string& account, const std::string& password) {
-        CGameClient& client = GetGameClient();
-        uint16_t machineID = 0;
-        std::vector<TAvatar> avatars;
-        std::vector<TPrivData> privData;
-        uint32_t status = 3;
-        client.CS_Logon(CString(account.c_str()), CString(password.c_str()), machineID, 1307, avatars,
-                        privData, status);
-        EXPECT_EQ(status, 0u);
-        client.SetMachineID(machineID);
-        std::vector<int16_t> slots;
-        for (size_t i = 0; i < LogonAvatarCount(avatars, privData); ++i) {
-            client.AddMyAvatar(avatars[i].GetAvatarIndex(),
-                               GetSessionHost().NewAccountAvatar(avatars[i], privData[i]));
-            slots.push_back(avatars[i].GetAvatarIndex());
-        }
-        GetSessionHost().ResetBankBalance();
-        m_app->m_nAppState = GAME_AVATAR_SELECT_STATE;
-        return slots;
-    }
     /// The board's enter button on a slot of the application's avatar screen.
     void Enter(int16_t slot) {
         CAvatarSelect screen(AppAvatarSelectHost());

@@ -100,25 +100,7 @@ protected:
         ASSERT_TRUE(m_server->WaitForClient(testsupport::kPatience));
     }
     /// The account's avatars as the login screen makes them; their slots in order.
-    std::vector<int16_t> LogOn() {
-        CGameClient& client = GetGameClient();
-        uint16_t machineID = 0;
-        std::vector<TAvatar> avatars;
-        std::vector<TPrivData> privData;
-        uint32_t status = 3;
-        client.CS_Logon(CString("demo"), CString("demo"), machineID, 1307, avatars, privData, status);
-        EXPECT_EQ(status, 0u);
-        client.SetMachineID(machineID);
-        std::vector<int16_t> slots;
-        for (size_t i = 0; i < LogonAvatarCount(avatars, privData); ++i) {
-            client.AddMyAvatar(avatars[i].GetAvatarIndex(),
-                               GetSessionHost().NewAccountAvatar(avatars[i], privData[i]));
-            slots.push_back(avatars[i].GetAvatarIndex());
-        }
-        GetSessionHost().ResetBankBalance();
-        m_app->m_nAppState = GAME_AVATAR_SELECT_STATE;
-        return slots;
-    }
+    std::vector<int16_t> LogOn() { return AppTest::LogOn("demo", "demo"); }
     /// The board's enter button on the slot, then the scene's start as the world's loading ends it; the
     /// entered avatar's name.
     std::string Enter(int16_t slot) {
@@ -135,17 +117,7 @@ protected:
     /// The server ends the connection; the player answers the notice, which leaves the world for the
     /// server selection at the frame's end.
     void LoseTheConnection() {
-        m_server->CloseClient();
-        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
-        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
-            Step();
-        }
-        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
-        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
-                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
-                  CQuestDlgBox::kResultFirst);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheLostConnection(*m_server));
         Step();
         ASSERT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);
     }

@@ -225,17 +225,7 @@ protected:
 
     /// The server ends the connection; the player answers the notice, which leaves the world.
     void LoseTheConnection() {
-        server->CloseClient();
-        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
-            Step();
-        }
-        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
-        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
-                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
-                  CQuestDlgBox::kResultFirst);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheLostConnection(*server));
         ASSERT_EQ(m_app->m_nWorldSwitch, 1);
     }
 
