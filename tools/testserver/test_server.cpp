@@ -98,6 +98,12 @@ void TestServer::ScriptReply(uint16_t requestType, ReplyScript script) {
     m_scripts[requestType] = std::move(script);
 }
 
+bool TestServer::IsScriptOwnedBy(uint16_t requestType, const void* owner) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto script = m_scripts.find(requestType);
+    return script != m_scripts.end() && script->second.owner == owner;
+}
+
 void TestServer::SetOnMessage(std::function<void(const ClientMessage&)> callback) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_onMessage = std::move(callback);

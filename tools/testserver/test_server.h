@@ -30,6 +30,9 @@ struct ReplyScript {
     std::function<void(CNTPacket&)> body;
     std::chrono::milliseconds delay{0};
     bool never = false;
+    /// Who scripted it, for a script that answers some types itself: a type scripted again by anybody else
+    /// is theirs from then on.
+    const void* owner = nullptr;
 };
 
 /// A message built as the game server builds it: u16 type, u16 length, then the fields that fill inserts.
@@ -94,6 +97,8 @@ public:
     /// The messages noted so far.
     std::vector<SentMessage> GetSent();
     size_t CountReceived(uint16_t type);
+    /// Whether the type's reply script is the one `owner` set, not replaced since.
+    bool IsScriptOwnedBy(uint16_t requestType, const void* owner);
     /// Waits until `count` messages of the type were received and the message callback has returned for
     /// each.
     bool WaitForReceived(uint16_t type, size_t count, std::chrono::milliseconds timeout);

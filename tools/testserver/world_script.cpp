@@ -120,14 +120,11 @@ DemoAccount WorldScript::Account(const std::string& ownName, std::uint64_t ownGo
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
-    // The logon is answered here, after the password is checked, and so are the services that change what
-    // the avatar owns, the warehouse's balance, and the warps, services and game-master commands the demo
-    // refuses.
+    // The world answers these itself; the server's scripted reply to them is none.
     ReplyScript none;
     none.never = true;
-    for (std::uint16_t answeredHere : {1002, 1012, 1016, 1017, 1019, 2021, 2024, 2038, 2039, 3012, 3014, 3016,
-                                       5201, 5202, 5208, 9001, 9002, 9007, 9012})
-        server.ScriptReply(answeredHere, none);
+    none.owner = this;
+    for (std::uint16_t answeredHere : kAnsweredHere) server.ScriptReply(answeredHere, none);
     // A revival puts the avatar back at the start point.
     CSRequest<1009> revival;
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
@@ -220,17 +217,13 @@ const WorldScript::Handler WorldScript::kHandlers[] = {
 };
 
 void WorldScript::OnRequest(const ClientMessage& message) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_leftToCaller.count(message.type) != 0) return;
-    }
+    // A test that scripts the answer to one of these, or withholds it, has taken it over: the world's own
+    // answer would race the scripted one.
+    if (std::find(kAnsweredHere.begin(), kAnsweredHere.end(), message.type) != kAnsweredHere.end() &&
+        !m_server.IsScriptOwnedBy(message.type, this))
+        return;
     for (const Handler handler : kHandlers)
         if ((this->*handler)(message)) return;
-}
-
-void WorldScript::LeaveToCaller(std::uint16_t type) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_leftToCaller.insert(type);
 }
 
 void WorldScript::PushError(std::uint32_t code) {

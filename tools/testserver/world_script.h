@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -156,9 +155,6 @@ public:
 
     /// Reacts to one received request; call it from the server's message callback.
     void OnRequest(const ClientMessage& message);
-    /// Requests of the type are left to the caller from now on: a test that scripts their answer, or leaves
-    /// them unanswered, is not overtaken by the world's own answer.
-    void LeaveToCaller(std::uint16_t type);
     /// One step of the world's clock (the own thread calls it when the settings give a step).
     void Step();
     /// The world's own clock stops (its thread's steps do nothing) until let go; the caller's Step still
@@ -262,6 +258,13 @@ public:
     std::int16_t ItemAt(std::int16_t index);
 
 private:
+    /// The synchronous requests whose answers the world sends itself, after its own checks (the logon, the
+    /// services that change what the avatar owns, the warehouse's balance, the warps, services and
+    /// game-master commands it refuses); every other one is answered by the server's scripted reply.
+    static constexpr std::array<std::uint16_t, 19> kAnsweredHere = {1002, 1012, 1016, 1017, 1019, 2021, 2024,
+                                                                    2038, 2039, 3012, 3014, 3016, 5201, 5202,
+                                                                    5208, 9001, 9002, 9007, 9012};
+
     struct Walker {
         float x = 0, z = 0;
         float fromX = 0, toX = 0;
@@ -437,7 +440,6 @@ private:
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
     int m_nQuizAnswers = 0;
-    std::set<std::uint16_t> m_leftToCaller;
     std::uint64_t m_nQuizExperience = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;

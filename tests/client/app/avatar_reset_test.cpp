@@ -227,7 +227,6 @@ TEST_F(AvatarResetTest, TheBankAnswerFillsTheWarehouseAndItsPasswordIsWrittenNow
     answer.balance.m_vecItem.push_back(stored);
     answer.bankPassword = kSecret;
     answer.status = 0;
-    m_script->LeaveToCaller(1019);
     testserver::ScriptRequestReply<1019>(*m_server, answer);
     GetClientProfile().SetEnabled(true);
     const std::vector<int16_t> slots = LogOn("demo", "demo");

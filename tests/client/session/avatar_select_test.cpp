@@ -448,7 +448,6 @@ TEST_F(AvatarSelectTest, OnlyAGrantedBankAnswerFillsTheBankAndNoneIsAskedAgainBe
         {"never answered", std::nullopt, false, 0},
     };
     size_t asked = 0;
-    m_Script.LeaveToCaller(kBank);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A new logon: the bank is not fetched yet.
