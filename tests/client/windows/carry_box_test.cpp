@@ -117,6 +117,20 @@ protected:
         return out;
     }
     std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) { return Moves(2013, expected); }
+    /// The TempUUIDs the item uses (2014) the server received named, once everything sent has arrived.
+    std::vector<int16_t> UsedItems() {
+        EXPECT_TRUE(AllSentArrived());
+        std::vector<int16_t> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != 2014) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t t = 0, size = 0;
+            int16_t uuid = 0;
+            p >> t >> size >> uuid;
+            out.push_back(uuid);
+        }
+        return out;
+    }
     /// Every request type the server received so far, once everything the client sent has arrived; a last
     /// one named must be among them.
     std::vector<uint16_t> Requests(uint16_t last = 0) {
@@ -653,6 +667,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(Received(2014, 2));
+    EXPECT_EQ(UsedItems(), (std::vector<int16_t>{3, 3})) << "the use names the potion clicked";
 }
 
 // A potion use or a drop whose answer never comes holds the next one back only as long as a synchronous
