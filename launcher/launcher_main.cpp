@@ -13,8 +13,10 @@
 
 #include "launcher/art.h"
 #include "launcher/button.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/url_opener.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -269,7 +271,17 @@ void CLauncherApp::RenderFrame() {
     for (const auto& widget : m_widgets)
         if (widget->IsVisible()) widget->Draw();
     if (m_runner) m_runner->Status().TryCopy(m_strDisplayText);
-    SDLClass::text(&m_context, 28, 758, kWhite, "%s", m_strDisplayText.c_str());
+    TakeFailedPages();
+    SDLClass::text(&m_context, 28, 758, kWhite, "%s", ShownLine().c_str());
+}
+
+void CLauncherApp::TakeFailedPages() {
+    const uint32_t now = platform::GetTickCount();
+    for (const std::string& page : platform::GetUrlOpener().TakeFailedPages()) {
+        m_strNotice = kPageNotOpenedText + page;
+        m_nNoticeSince = now;
+    }
+    if (!m_strNotice.empty() && now - m_nNoticeSince >= kPageNotOpenedMs) m_strNotice.clear();
 }
 
 void CLauncherApp::PresentFrame() {

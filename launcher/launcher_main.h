@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ namespace tellwyn {
 inline constexpr const char* kDefaultNewsFeedUrl = "https://www.orvik.invalid/api/news";
 inline constexpr const char* kDefaultArticlePrefix = "https://www.orvik.invalid/news/article/";
 inline constexpr const char* kDefaultRegisterUrl = "https://www.orvik.invalid/register";
+
+/// The line that stands in for the status when a page could not be opened; the page follows.
+inline constexpr const char* kPageNotOpenedText = "No web browser could open the page: ";
+/// How long that line stands before the status shows again.
+inline constexpr uint32_t kPageNotOpenedMs = 10000;
 
 /// Everything the launcher window takes from its surroundings; tests point it at loopback servers and
 /// temporary folders.
@@ -82,7 +88,11 @@ public:
     CNewsBox* NewsBox() const { return m_pNewsBox; }
     CScrollBar* ScrollBar() const { return m_pScrollBar; }
     CUpdateRunner* Updater() const { return m_runner.get(); }
+    /// The copy of the update's status, as last taken.
     const std::string& DisplayText() const { return m_strDisplayText; }
+    /// The line at the bottom of the window: a page that could not be opened while that word stands,
+    /// else the status.
+    const std::string& ShownLine() const { return m_strNotice.empty() ? m_strDisplayText : m_strNotice; }
 
 private:
     bool InitSdl();
@@ -90,6 +100,7 @@ private:
     void RunAction(int actionId);
     void StartClient();
     void Quit(int exitCode);
+    void TakeFailedPages();
 
     LauncherOptions m_options;
     SDLClass m_context;
@@ -100,6 +111,8 @@ private:
     CNewsBox* m_pNewsBox = nullptr;
     std::unique_ptr<CUpdateRunner> m_runner;
     std::string m_strDisplayText;
+    std::string m_strNotice;
+    uint32_t m_nNoticeSince = 0;
     bool m_bQuit = false;
     bool m_bEndNow = false;
     int m_nExitCode = 0;

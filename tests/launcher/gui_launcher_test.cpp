@@ -13,6 +13,7 @@
 #include "tests/launcher/gui_test_helpers.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/support/checked_access.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_process_list.h"
 #include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
@@ -324,19 +325,49 @@ TEST_F(GuiLauncherTest, WheelScrollsAndACardClickOpensTheArticle) {
     app->RunFrame();
     EXPECT_EQ(testsupport::Last(opener.urls()), "https://www.example.test/register");
     EXPECT_EQ(boxes.count(), 0u);
+}
 
-    // A page that no browser takes is named in a box, not dropped in silence.
-    opener.SetResult(false);
+// Where no program can open a page (xdg-open without a browser, or no xdg-open at all), the window says
+// so in its status line for a while, in one line that names the page; no box, nothing on the terminal.
+TEST_F(GuiLauncherTest, APageNoBrowserCouldOpenIsNamedInTheStatusLineForAWhile) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock useClock(clock);
+    Launch();
+    ASSERT_TRUE(Ready());
+    const std::string notOpened = tellwyn::kPageNotOpenedText;
+    const auto statusLineWhite = [this] {
+        app->RenderFrame();
+        SDL_Surface* shot = launchertest::ReadRenderer(app->Context().renderer, 800, 800);
+        // Right of where the status ends: only the longer line reaches there.
+        const int count = shot ? CountNear(shot, SDL_Rect{300, 758, 300, 16}, kWhite, 60) : -1;
+        SDL_FreeSurface(shot);
+        return count;
+    };
+    EXPECT_EQ(statusLineWhite(), 0);
+
+    // Handed to the opener, which later finds no program for it.
     Click(400, 650);
     app->RunFrame();
-    Click(550, 191 + 200 + 90);
+    EXPECT_EQ(app->ShownLine(), kUpToDate);
+    opener.FailLater("https://www.example.test/register");
     app->RunFrame();
-    ASSERT_EQ(boxes.count(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
-    EXPECT_EQ(boxes.boxes()[0].text,
-              "The page could not be opened: no web browser could be started for it.\n"
-              "https://www.example.test/register");
-    EXPECT_NE(boxes.boxes()[1].text.find(std::string(kArticlePrefix) + "news%203"), std::string::npos);
+    EXPECT_EQ(app->ShownLine(), notOpened + "https://www.example.test/register");
+    EXPECT_GT(statusLineWhite(), 40);
+    clock.Advance(std::chrono::milliseconds(tellwyn::kPageNotOpenedMs - 1));
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), notOpened + "https://www.example.test/register");
+    clock.Advance(1ms);
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), kUpToDate);
+    EXPECT_EQ(statusLineWhite(), 0);
+
+    // Refused at once: a news card's article, the same way.
+    opener.SetResult(false);
+    Click(550, 191 + 50 + 90);
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), notOpened + kArticlePrefix + "news%201");
+    EXPECT_EQ(app->DisplayText(), kUpToDate);
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(GuiLauncherTest, FeedsOfEverySizeAndAMissingFeed) {
