@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ inline constexpr const char* kPageNotOpenedText = "No web browser could open the
 /// How long that line stands before the status shows again.
 inline constexpr uint32_t kPageNotOpenedMs = 10000;
 
+/// The window's side in its own layout: every position of the widgets is in these pixels.
+inline constexpr int kWindowSize = 800;
+
+/// Where the square launcher window goes on the screen.
+struct WindowFit {
+    int x = 0;
+    int y = 0;
+    int size = kWindowSize;
+    /// Smaller than its layout: shown scaled down, placed at (x, y). Otherwise the desktop places it.
+    bool scaled = false;
+};
+
+/// The window of `size` pixels within the screen area a window may take: as it is when it fits there,
+/// else as large as the area's smaller side, centred in the area, so that all of it can be seen and
+/// reached. An empty area (unknown) leaves the window as it is.
+WindowFit FitWindow(int size, const SDL_Rect& area);
+
 /// Everything the launcher window takes from its surroundings; tests point it at loopback servers and
 /// temporary folders.
 struct LauncherOptions {
@@ -38,6 +56,9 @@ struct LauncherOptions {
     /// Pictures shipped beside the program ("<id>.png") replace the built-in ones.
     std::filesystem::path artDir;
     bool startUpdateThread = true;
+    /// The part of the screen the window may take; unset: the first display's usable area, as the
+    /// desktop reports it (without its panels).
+    std::optional<SDL_Rect> screenArea;
 };
 
 /// The settings of this installation, each address overridable from the environment: ORVIK_UPDATE_URL,
@@ -100,6 +121,7 @@ private:
     void RunAction(int actionId);
     void StartClient();
     void Quit(int exitCode);
+    SDL_Rect ScreenArea() const;
     void TakeFailedPages();
 
     LauncherOptions m_options;
@@ -113,6 +135,8 @@ private:
     std::string m_strDisplayText;
     std::string m_strNotice;
     uint32_t m_nNoticeSince = 0;
+    /// The height of the drag area at the top, in the window's pixels on the screen.
+    int m_nDragHeight = 30;
     bool m_bQuit = false;
     bool m_bEndNow = false;
     int m_nExitCode = 0;
