@@ -459,7 +459,6 @@ TEST_F(LauncherProgramTest, CloseAndTheStopSignalEndTheLauncherAndItsBoxesInEver
         {"the box of a failed Start shown", State::kStartFailedBox, Stop::kSignal},
     };
     for (const auto& c : cases) {
-        continue;
         SCOPED_TRACE(std::string(c.name) + (c.stop == Stop::kClose ? ", closed" : ", signalled"));
         m_list = c.state == State::kErrorBox || c.state == State::kAfterErrorBox
                      ? std::nullopt
