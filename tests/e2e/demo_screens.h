@@ -39,6 +39,8 @@ struct DemoLayout {
     static constexpr int kNationY = kHeight / 2 - 84;
     /// The name window over the middle nation once it has played its act.
     static constexpr Area kNameWindow{290 + 280 + 5, (kHeight - 201) * 3 / 4 + 5, 170, 190};
+    /// The name window's OK button.
+    static constexpr int kNameOkX = 290 + 280 + 13 + 37, kNameOkY = (kHeight - 201) * 3 / 4 + 178 + 9;
     static int BoardEnterX(int slot = 1) {
         const float w = static_cast<float>(kWidth);
         const float side = static_cast<float>(slot - 2) * 0.5f;

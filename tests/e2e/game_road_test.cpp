@@ -187,7 +187,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
         << Saw("10-second-avatar-in-world");
 
     // A new avatar: back at the selection, the creation screen, the middle nation picked, a name typed and
-    // Return; the avatar stands in the third slot and enters the world.
+    // OK; the avatar stands in the third slot and enters the world.
     const e2e::Picture toCreate = openExitWindow("10a-exit-window", second);
     m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
     ASSERT_TRUE(Received(kLeaveSessionRequest, 2, "the session was not left"));
@@ -201,7 +201,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     const e2e::Picture naming = Shot("10d-name-window", nameWindow);
     ASSERT_TRUE(nameWindow(naming)) << "no name window over the picked nation" << Saw("10d-name-window");
     m_x->Type("Brannoc");
-    m_x->Key("Return");
+    m_x->Click(Layout::kNameOkX, Layout::kNameOkY);
     ASSERT_TRUE(Received(kCreateAvatarRequest, 1, "no creation request"));
     EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
     const e2e::Picture three = NextScreen("10e-avatar-selection-three", naming);
