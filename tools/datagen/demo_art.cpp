@@ -288,17 +288,6 @@ Canvas ChatTotalSheet() {
 }
 
 /// A quarter of the avatar selection's backdrop: a dusk sky over a hall floor.
-Canvas SelectBackdrop(int quarter) {
-    Canvas c(256, 256);
-    const bool lower = quarter >= 2;
-    if (lower)
-        c.Gradient({70, 60, 80, 255}, {30, 24, 36, 255});
-    else
-        c.Gradient({40, 50, 110, 255}, {120, 90, 130, 255});
-    c.Noise(20 + static_cast<uint32_t>(quarter), 6);
-    return c;
-}
-
 Canvas Terrain(Rgba base, uint32_t seed) {
     Canvas c(64, 64, base);
     c.Noise(seed, 18);
@@ -825,17 +814,8 @@ void AddInterfaceArt(DataSet& set) {
         no.Triangle(8, 10, 22, 24, 24, 22, {200, 40, 40, 255});
         return no.Png();
     }()});
-    for (int q = 0; q < 4; ++q)
-        set["AVATARSELECT/Texture/bg_select_0" + std::to_string(q + 1) + ".shd"] =
-            Shd({SelectBackdrop(q).Png()});
-    set["AVATARSELECT/Texture/charac_select_titlebar.shd"] = Shd({WindowFrame(256, 64).Png()});
-    set["AVATARSELECT/Texture/selectboard.shd"] = Shd({WindowFrame(256, 256).Png()});
-    set["AVATARSELECT/Texture/newcharac_window.shd"] = Shd({WindowFrame(512, 512).Png()});
+    AddSelectScreenArt(set);
     set["AVATARSELECT/Texture/blue_btn.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
-    // The nations' gauges of the avatar screen, in each nation's colour.
-    set["AVATARSELECT/Texture/xena_gage.shd"] = Shd({Canvas(128, 16, {60, 160, 90, 255}).Png()});
-    set["AVATARSELECT/Texture/erican_gage.shd"] = Shd({Canvas(128, 16, {70, 110, 200, 255}).Png()});
-    set["AVATARSELECT/Texture/ririsha_gage.shd"] = Shd({Canvas(128, 16, {200, 90, 80, 255}).Png()});
     // Marks over other avatars (game master, player killers, the ki master, party) and the quest item mark.
     int mark = 0;
     for (const char* name : {"EmGm", "EmPk01", "EmPk02", "EM_KIJA", "EmPr", "quest_item"})
@@ -860,8 +840,16 @@ void AddInterfaceArt(DataSet& set) {
         return petal.Png();
     }()});
     set["LoadImage/tree_xena.shd"] = Shd({TreeLayer({60, 120, 70, 255}).Png()});
-    set["LoadImage/tree_oka.shd"] = Shd({TreeLayer({240, 170, 200, 255}).Png()});
-    set["LoadImage/tree_oka_s.shd"] = Shd({TreeLayer({250, 200, 220, 255}).Png()});
+    // The front layer while the layers zoom: the blossom branch where it swings once they stand still
+    // (AddSelectScreenArt draws the swinging one), clear of the information lines in the top right.
+    set["LoadImage/tree_oka.shd"] = Shd({[] {
+        Canvas front(128, 128);
+        front.Triangle(80, 6, 82, 6, 87, 20, {90, 60, 36, 255});
+        for (const auto& [x, y] :
+             {std::pair{85, 14}, std::pair{88, 16}, std::pair{86, 20}, std::pair{89, 21}, std::pair{83, 19}})
+            front.Disc(static_cast<float>(x), static_cast<float>(y), 2.5f, {250, 200, 220, 255});
+        return front.Png();
+    }()});
     set["rain.shd"] = Shd({[] {
         Canvas rain(32, 32);
         for (int i = 0; i < 8; ++i)
@@ -887,6 +875,8 @@ void AddInterfaceArt(DataSet& set) {
         set[std::string(folder) + "skin.shd"] = Shd({Terrain({220, 180, 150, 255}, 9).Png(false)});
         set[std::string(folder) + "cloth.shd"] = Shd({Terrain({60, 80, 150, 255}, 10).Png(false)});
         set[std::string(folder) + "metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
+        // The On-du Sham's hide vest: a tan the world's creatures and scenery are not painted in.
+        set[std::string(folder) + "hide.shd"] = Shd({Terrain({168, 112, 62, 255}, 18).Png(false)});
     }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
     // The wolf's rust and the slime's violet are found on no other model and not in the terrain.

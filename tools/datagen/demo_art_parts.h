@@ -33,5 +33,8 @@ void AddOptionArt(DataSet& set);
 void AddBagArt(DataSet& set);
 /// The login panel's sheet.
 Canvas LoginSheet();
+/// The avatar screen's pictures (backdrops, title bars, the name window's sheet, the nations' pictures and
+/// garb, the grove's bamboo) and the front-end background's swinging branch.
+void AddSelectScreenArt(DataSet& set);
 
 }  // namespace datagen

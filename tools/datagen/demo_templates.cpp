@@ -225,7 +225,8 @@ std::vector<fixtures::ItemTemplateSpec> DemoItems() {
         fixtures::ItemTemplateSpec body =
             Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40, desc);
         body.tribe = race;
-        body.mat1 = "cloth.shd";
+        // The On-du Sham vest is of hide: the tribe's avatars do not look like the others'.
+        body.mat1 = race == demo::kRirishaTemplate ? "hide.shd" : "cloth.shd";
         body.defence = 2;
         items.push_back(body);
     }
@@ -327,6 +328,8 @@ void AddAvatarTemplates(DataSet& set) {
                                                     {demo::kAericanTemplate, "aerican", "Aerican"},
                                                     {demo::kRirishaTemplate, "ririsha", "Ririsha"}};
     for (auto& r : races) {
+        // A new avatar of the tribe is made dressed in the tribe's body.
+        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::BodyItemOf(r.templateID);
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;

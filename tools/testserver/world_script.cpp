@@ -235,13 +235,18 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
         case 1002:
             OnLogon(message);
             return true;
+        case 1003:
+            OnCreateAvatar(message);
+            return true;
         case 1006: {
-            // The avatar enters the world the client names, the first one unless it is the portal's.
+            // The avatar of the slot enters the world the client names, the first one unless it is the
+            // portal's.
             CSRequest<1006> tryOn;
             if (!ReadClientRequest<1006>(message, tryOn)) return true;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_nOwnWorld =
                 tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
+            m_nEnteredSlot = tryOn.avatarSlot;
             return true;
         }
         case 1007:
@@ -358,6 +363,10 @@ void WorldScript::OnLogon(const ClientMessage& message) {
             ownGold = m_nOwnGold;
         }
         DemoAccount account = Account(ownName, ownGold);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            AddCreatedAvatars(account);
+        }
         reply.avatars = std::move(account.avatars);
         reply.privData = std::move(account.privData);
         ResetQuizExperience();
@@ -378,7 +387,11 @@ void WorldScript::EnterWorld() {
     const bool portal = m_nOwnWorld == kPortalWorldID;
     m_fOwnX = portal ? demo::kPortalX : demo::kStartX;
     m_fOwnZ = portal ? demo::kPortalZ : demo::kStartZ;
-    SendOwnItems();
+    // An avatar made on the creation screen owns nothing yet.
+    if (EnteredCreatedAvatar())
+        m_server.Push(BuildServerMessage<13011>({std::vector<TItem>{}, std::uint8_t{0}}));
+    else
+        SendOwnItems();
     if (portal)
         SendEmptyScope();
     else

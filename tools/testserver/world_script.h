@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "netlib/item_records.h"
@@ -256,14 +257,18 @@ public:
     bool OnGround(std::uint32_t worldItemID);
     /// The TempUUID of the own item at a bag index; 0 when none lies there.
     std::int16_t ItemAt(std::int16_t index);
+    /// The avatars the account made on the creation screen (slot and name), and the slot of the avatar the
+    /// last entry took into the world.
+    std::vector<std::pair<std::int16_t, std::string>> CreatedAvatars();
+    std::int16_t EnteredSlot();
 
 private:
     /// The synchronous requests whose answers the world sends itself, after its own checks (the logon, the
     /// services that change what the avatar owns, the warehouse's balance, the warps, services and
     /// game-master commands it refuses); every other one is answered by the server's scripted reply.
-    static constexpr std::array<std::uint16_t, 19> kAnsweredHere = {1002, 1012, 1016, 1017, 1019, 2021, 2024,
-                                                                    2038, 2039, 3012, 3014, 3016, 5201, 5202,
-                                                                    5208, 9001, 9002, 9007, 9012};
+    static constexpr std::array<std::uint16_t, 20> kAnsweredHere = {1002, 1003, 1012, 1016, 1017, 1019, 2021,
+                                                                    2024, 2038, 2039, 3012, 3014, 3016, 5201,
+                                                                    5202, 5208, 9001, 9002, 9007, 9012};
 
     struct Walker {
         float x = 0, z = 0;
@@ -321,6 +326,12 @@ private:
     bool OnRefusedService(const ClientMessage& message);
     bool OnGameMasterRequest(const ClientMessage& message);
     void OnLogon(const ClientMessage& message);
+    /// CS_CreateAvatar: the account gains the avatar in the free slot it names, under a name no one bears.
+    void OnCreateAvatar(const ClientMessage& message);
+    /// The account's avatars made on the creation screen, as a logon lists them after the first two.
+    void AddCreatedAvatars(DemoAccount& account) const;
+    /// The avatar the last entry took in is one the account made on the creation screen.
+    bool EnteredCreatedAvatar() const;
     void EnterWorld();
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
@@ -459,6 +470,15 @@ private:
     /// Wolves killed for the wolf quest; kept across entries.
     std::int32_t m_nWolfKills = 0;
     std::string m_strOwnName = kOwnName;
+    /// An avatar made on the creation screen: it stays the account's for its later logons.
+    struct CreatedAvatar {
+        std::int16_t slot = 0;
+        std::int16_t templateID = 0;
+        std::string name;
+    };
+    std::vector<CreatedAvatar> m_Created;
+    /// The slot the last CS_TryOnSession named.
+    std::int16_t m_nEnteredSlot = 1;
     std::int16_t m_nNextOwnUUID = 801;
     bool m_bOtherVending = false;
     /// The other avatar walks on to its stand's place.
