@@ -37,7 +37,7 @@ constexpr int kWeaponElement = 11;
 constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
 /// How near a duel's fighter must stand to strike.
-constexpr float kDuelReach = 150.0f;
+constexpr float kDuelReach = 200.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;

@@ -99,7 +99,7 @@ public:
     /// In a running duel the other avatar walks up to the own one and strikes it every second step once
     /// within reach; it enters the duel with this much HP, the own avatar with the HP it has.
     static constexpr int kDuelBlowSteps = 2;
-    static constexpr std::int16_t kOtherDuelDamage = 10;
+    static constexpr std::int16_t kOtherDuelDamage = 5;
     static constexpr float kDuelMaxHP = 100.0f;
     /// The duel's end as the client reads it.
     static constexpr std::int16_t kDuelWon = 0;
