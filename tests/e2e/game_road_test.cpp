@@ -127,7 +127,6 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     SkillBookStep(up);
     CharacterPageStep(up);
     InventoryWareHouseStep(up);
-    BarterStep();
     ChatHistoryStep();
     // What lies on the ground and a draught of the bag, at the start; the merchant buys the picked-up potion.
     PickupStep();
@@ -152,6 +151,8 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuizStep(up);
     MinimapStep();
     OwnStandStep(up);
+    // The barter gives the bag's draught stack away: the steps that use it come before.
+    BarterStep();
     // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
     // idle (the stand's seat) come before.
     DuelStep();

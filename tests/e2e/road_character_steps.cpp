@@ -189,8 +189,9 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
 
 /// The other avatar challenges the own one: OK in the duel window's question box sends the answer and
 /// opens the bet page left of the inventory; the world starts the duel, which closes the page and the
-/// inventory, and ends it in the own avatar's win: the win banner stands in the middle of the screen
-/// until it goes. Nothing was staked; every window the duel opened is closed again.
+/// inventory, and runs it: the other avatar strikes the own one. Felled, it leaves the own avatar the win:
+/// the win banner stands in the middle of the screen until it goes. Nothing was staked; every window the
+/// duel opened is closed again.
 void GameRoadTest::DuelStep() {
     constexpr uint16_t kDuelResponse = 5102;
     const e2e::Picture before = m_x->Grab();
@@ -206,12 +207,25 @@ void GameRoadTest::DuelStep() {
 }
 
 /// An accepted duel from its answer on: the bet page opens over `before`, the world starts the duel,
-/// which closes the page, and ends it in the own avatar's win; the banner stands until it goes.
+/// which closes the page, and runs it: the duel goes on past the other avatar's first blow. The world then
+/// fells the other avatar, which ends the duel in the own avatar's win; the banner stands until it goes.
 void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before) {
     const e2e::Picture open = Shot(prefix + "-duel-bet-page", [&](const e2e::Picture& p) {
         return ChangedShare(p, before, kBetPage) > 0.3;
     });
     EXPECT_GT(ChangedShare(open, before, kBetPage), 0.3) << "no bet page" << Saw(prefix + "-duel-bet-page");
+    const float hp = m_world->OwnHP();
+    EXPECT_TRUE(Until([&] { return m_world->DuelRunning() && m_world->OwnHP() < hp; }, kPatience))
+        << "the other avatar struck no blow in a running duel";
+    // The world's clock waits while the road looks: no blow fells the own avatar meanwhile.
+    m_world->HoldClock(true);
+    const e2e::Picture running = Shot(prefix + "-duel-running", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kBetPage) < 0.3;
+    });
+    EXPECT_FALSE(WinBannerShown(running)) << "the duel ended at its start" << Saw(prefix + "-duel-running");
+    EXPECT_TRUE(m_world->DuelRunning());
+    m_world->FellOtherInDuel();
+    m_world->HoldClock(false);
     const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown);
     EXPECT_TRUE(WinBannerShown(won)) << "no win banner" << Saw(prefix + "-duel-won");
     EXPECT_LT(ChangedShare(won, before, kBetPage), 0.3)
@@ -223,8 +237,8 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
 
 /// The own avatar challenges the other one: a Shift+click on it opens the actions menu beside the
 /// pointer, whose duel button asks in the duel window's question box; OK sends the challenge, the world
-/// accepts it, the bet page opens, and the duel ends in the own avatar's win as before. The menu closed
-/// itself and every window the duel opened is closed again; the own avatar is in its win state again,
+/// accepts it, the bet page opens, and the duel runs and ends in the own avatar's win as before. The menu
+/// closed itself and every window the duel opened is closed again; the own avatar is in its win state again,
 /// and the other avatar, held still while it was clicked, paces on.
 void GameRoadTest::DuelChallengeStep() {
     constexpr uint16_t kDuelRequest = 5101;
