@@ -387,8 +387,9 @@ void CChatBox::SendChat(const std::string& typed) {
         return;
     }
     if (m_nFocus != Focus::Message) {
-        // The own stand's shop-name box holds the keyboard instead of the chat line.
-        if (!m_pHost->ApplyStandShopName()) StartChatInput("");
+        // The own stand's shop-name box or price box holds the keyboard instead of the chat line; the Enter
+        // that finishes them leaves the chat line as it was.
+        if (!m_pHost->StandTakesLine()) StartChatInput("");
         return;
     }
     std::string text = CutToCharacters(typed, kMaxInput);

@@ -56,7 +56,7 @@ public:
     }
     bool IsOtherInputActive() override { return otherInput; }
     bool IsGuildCreationTyping() override { return guildTyping; }
-    bool ApplyStandShopName() override {
+    bool StandTakesLine() override {
         ++standNames;
         return standTyping;
     }
@@ -336,7 +336,8 @@ TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
 }
 
 TEST_F(ChatBoxTest, EnterWithoutAChatBoxNamesTheOwnStandWhileItsNameBoxTypes) {
-    // The stand's name box holds the keyboard: the line names the stand and no chat input starts.
+    // The stand's name box (or its price box) holds the keyboard: the stand takes the line and no chat
+    // input starts.
     m_box.EndChatInput();
     m_host.standTyping = true;
     m_box.TakeLine("Odd wares");

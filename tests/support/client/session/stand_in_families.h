@@ -277,7 +277,7 @@ public:
     void GoodsToSkill(int32_t x, int32_t y) override { Rec("GoodsToSkill", x, y); }
     bool IsPriceInputOpen() override { return m_bPriceInput; }
     bool IsTyping() override { return false; }
-    bool ApplyTypedShopName() override { return false; }
+    bool TakeTypedLine() override { return false; }
     bool IsPending() const override { return false; }
     bool IsShopNameTyping() const override { return false; }
 
