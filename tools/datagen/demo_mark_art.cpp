@@ -384,10 +384,10 @@ void AddBuffIconArt(DataSet& set) {
                 for (const float u : {0.36f, 0.64f})
                     for (const float v : {0.36f, 0.64f}) k.Disc(u, v, 0.15f, {60, 190, 80, 255});
                 break;
-            default:  // the premium pass: a crown
-                k.Box(0.18f, 0.56f, 0.82f, 0.76f, {240, 200, 70, 255});
+            default:  // the premium pass: a crown, in a deeper gold than the text of the windows
+                k.Box(0.18f, 0.56f, 0.82f, 0.76f, {228, 168, 56, 255});
                 for (const float u : {0.18f, 0.5f, 0.82f})
-                    k.Tri(u - 0.12f, 0.58f, u + 0.12f, 0.58f, u, 0.22f, {240, 200, 70, 255});
+                    k.Tri(u - 0.12f, 0.58f, u + 0.12f, 0.58f, u, 0.22f, {228, 168, 56, 255});
                 k.Disc(0.5f, 0.66f, 0.06f, {200, 40, 60, 255});
                 break;
         }
