@@ -175,6 +175,12 @@ TEST_F(DemoPicturesGL, TheGuildCreationShowsItsNameAndPasswordFields) {
         EXPECT_LT(Brightness(left + CGuildCreate::kWidth / 2, top + fieldTop + 10), body - 45);
         EXPECT_LT(Brightness(left + 30, top + fieldTop + 10), body - 45);
     }
+    // The name's help, under the pointer on the name box, wraps inside the window.
+    gui.m_State.mouseX = left + 40;
+    gui.m_State.mouseY = top + 90;
+    Draw(create);
+    EXPECT_GT(Light(left, top + 215, CGuildCreate::kWidth, 50), 30) << "no help line";
+    EXPECT_EQ(Light(left + CGuildCreate::kWidth, top + 200, 300, 80), 0) << "the help runs out of the window";
     create.Close(false);
 }
 
