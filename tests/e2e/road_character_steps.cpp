@@ -242,10 +242,10 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
 /// and the other avatar, held still while it was clicked, paces on.
 void GameRoadTest::DuelChallengeStep() {
     constexpr uint16_t kDuelRequest = 5101;
-    // The menu's buttons: a grey with a bluer cast, in a column 50 pixels right of the pointer and from
-    // 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
+    // The menu's buttons, each a picture framed in gold, in a column 50 pixels right of the pointer and
+    // from 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
     const auto isActionButton = [](int r, int g, int b) {
-        return std::abs(r - g) <= 4 && b - r >= 34 && b - r <= 46 && r >= 60 && r <= 165;
+        return std::abs(r - 178) <= 20 && std::abs(g - 150) <= 20 && std::abs(b - 92) <= 20;
     };
     const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
 
@@ -286,9 +286,9 @@ void GameRoadTest::DuelChallengeStep() {
         m_x->ClickHolding("Shift_L", x, y);
         const e2e::Picture menu = Shot(
             "07v-duel-actions-menu",
-            [&](const e2e::Picture& p) { return FindPixels(p, menuAt(x, y), isActionButton).count > 2000; },
+            [&](const e2e::Picture& p) { return FindPixels(p, menuAt(x, y), isActionButton).count > 600; },
             kGlance);
-        menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 2000;
+        menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 600;
     }
     m_world->HoldOtherAvatar(false);
     // What the search saw, for whoever reads the artefacts.
@@ -303,7 +303,7 @@ void GameRoadTest::DuelChallengeStep() {
     });
     ASSERT_GT(ChangedShare(challenge, before, kDuelQuestion), 0.2)
         << "the duel button asked no question" << Saw("07v-duel-challenge-question");
-    EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 200)
+    EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 100)
         << "the actions menu is still open" << Saw("07v-duel-challenge-question");
     m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
     ASSERT_TRUE(Received(kDuelRequest, asked + 1, "the challenge did not reach the server"));

@@ -29,9 +29,9 @@ bool IsInfoLineGreen(int r, int g, int b) {
 bool IsItemLineGreen(int r, int g, int b) {
     return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
-/// The strip's picture of the scroll's buff slot.
+/// The strip's picture of the scroll's buff slot: the green arrows of swiftness.
 bool IsScrollBuff(int r, int g, int b) {
-    return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
+    return std::abs(r - 120) <= 20 && std::abs(g - 220) <= 20 && std::abs(b - 120) <= 20;
 }
 // The inventory, and its weapon cell left in it below the middle; the window dims the world behind it.
 constexpr Area kInventoryArea{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
@@ -528,7 +528,7 @@ void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
         return [a](const e2e::Picture& p) { return FindPixels(p, a, IsScrollParchment).count >= 40; };
     };
     const auto buffShown = [&](const e2e::Picture& p) {
-        return FindPixels(p, kStripRow, IsScrollBuff).count >= 200;
+        return FindPixels(p, kStripRow, IsScrollBuff).count >= 150;
     };
     ASSERT_FALSE(buffShown(before)) << "a buff shows on the strip before the scroll was used";
 

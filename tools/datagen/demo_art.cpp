@@ -296,7 +296,8 @@ Canvas Terrain(Rgba base, uint32_t seed) {
 
 }  // namespace
 
-/// The skill book's title, cell backs and page tabs, and the skill bar's cell backs.
+/// The skill book's title, cell backs and page tabs (the weapon list's icons), and the skill bar's cell
+/// backs.
 static void AddSkillBookArt(DataSet& set) {
     set["Interface/skill_list.shd"] = Shd({WindowFrame(256, 32).Png()});
     set["Interface/skill_slot_back.shd"] = Shd({[] {
@@ -304,16 +305,7 @@ static void AddSkillBookArt(DataSet& set) {
         back.Border(1, {90, 96, 130, 255});
         return back.Png();
     }()});
-    // Four weapon tabs a row for each class, then the two shared pages' tabs, in 128-pixel frames.
-    set["Interface/wepon_select_icon.shd"] = Shd({[] {
-        Canvas tabs(512, 512, {40, 44, 70, 255});
-        for (int row : {0, 128, 384})
-            for (int column = 0; column < 4; ++column)
-                tabs.Disc(column * 128 + 64, row + 64, 40, {150, 150, 170, 255});
-        tabs.Disc(64, 256 + 64, 40, {120, 170, 120, 255});
-        tabs.Disc(128 + 64, 256 + 64, 40, {170, 120, 120, 255});
-        return tabs.Png();
-    }()});
+    AddWeaponIconArt(set);
 }
 
 /// The inventory's frame, weapon arrows and warehouse button; the warehouse's frame, money button, tab
@@ -330,29 +322,17 @@ static void AddInventoryArt(DataSet& set) {
         sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
         return sheet.Png();
     }()});
-    set["Interface/PrWarehouse.shd"] = Shd({[] {
-        Canvas sheet(128, 256, {0, 0, 0, 0});
-        sheet.Rect(0, 0, 128, 128, {150, 110, 60, 255});
-        sheet.Rect(0, 129, 128, 256, {200, 160, 90, 255});
+    AddWarehouseButtonArt(set);
+    set["Interface/warehouse01.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 2048);
+        DrawWarehouseGrid(sheet);
+        DrawWarehouseMoneyButton(sheet);
         return sheet.Png();
     }()});
-    const auto wareHouseSheet = [] {
-        Canvas sheet = WindowFrame(1024, 2048);
-        sheet.Rect(64, 1280, 192, 1408, {70, 120, 60, 255});
-        sheet.Rect(0, 1648, 128, 1776, {100, 170, 80, 255});
-        sheet.Rect(128, 1648, 256, 1776, {50, 90, 40, 255});
-        return sheet.Png();
-    };
-    set["Interface/warehouse01.shd"] = Shd({wareHouseSheet()});
     set["Interface/warehouse02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
     set["Interface/whnumbers.shd"] = Shd({[] {
         Canvas sheet(4096, 512, {0, 0, 0, 0});
-        for (int tab = 0; tab < 15; ++tab) {
-            const uint8_t shade = static_cast<uint8_t>(90 + 10 * tab);
-            sheet.Rect(160 * tab, 0, 160 * tab + 160, 160, {shade, shade, 140, 255});
-            sheet.Rect(160 * tab, 170, 160 * tab + 160, 330, {shade, 200, 140, 255});
-            sheet.Rect(160 * tab, 330, 160 * tab + 160, 490, {230, 200, 120, 255});
-        }
+        DrawWarehouseTabNumbers(sheet);
         return sheet.Png();
     }()});
     set["Interface/warehouse_money01.shd"] = Shd({WindowFrame(1024, 512).Png()});
@@ -366,8 +346,7 @@ static void AddInventoryArt(DataSet& set) {
     // The warehouse's tab arrows sit on the upgrade window's sheet.
     set["Interface/itemupgrade01.shd"] = Shd({[] {
         Canvas sheet(256, 2048, {0, 0, 0, 0});
-        sheet.Rect(0, 1988, 70, 2046, {200, 170, 100, 255});
-        sheet.Rect(72, 1988, 142, 2046, {150, 120, 60, 255});
+        DrawTabArrows(sheet);
         return sheet.Png();
     }()});
 }
@@ -478,12 +457,6 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 50, 97, 75, {80, 40, 40, 255});
         return c.Png();
     }()});
-    // The friend list's title strip, four times its 223 x 22 on the screen, with the window's name on it.
-    set["Interface/vs_title.shd"] = Shd({[] {
-        Canvas c = WindowFrame(892, 88);
-        c.Text("Friends", 446, 60, 44, {236, 210, 140, 255}, Align::Centre);
-        return c.Png();
-    }()});
     set["Interface/vs3.shd"] = Shd({[] {
         Canvas c(2048, 2048, {0, 0, 0, 0});
         c.Rect(0, 0, 892, 1648, {40, 50, 80, 255});
@@ -501,8 +474,7 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
         return c.Png();
     }()});
-    // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
-    // creation window's two bodies.
+    // The NPC window's picture and backs, its service buttons' three looks on the second back.
     set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
     // Both backs hold the window four times its 254 x 368 in their top-left; the second one's lower part
     // the service buttons' three looks.
@@ -515,12 +487,10 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1760, 920, 1840, {40, 50, 80, 255});
         return c.Png();
     }()});
-    set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
-    set["Interface/guild_create_noblend.shd"] = Shd({WindowFrame(256, 512).Png()});
 }
 
-/// The tool bar's companions: the portal button, the clock, the buff strip's icons, the ki window and the
-/// weapon list's icons.
+/// The tool bar's companions: the portal button, the clock, the buff strip's icons and the ki window (the
+/// weapon list's icons are the skill book's tabs).
 static void AddToolBarPartsArt(DataSet& set) {
     // Looks in quarters from the top, as the window buttons: pressed below over, over below normal.
     const auto quartered = [](int w, int h, Rgba face) {
@@ -536,14 +506,7 @@ static void AddToolBarPartsArt(DataSet& set) {
         c.Border(1, {120, 110, 80, 255});
         return c.Png();
     }()});
-    std::vector<std::string> scrolls;
-    for (int slot = 0; slot < 10; ++slot) {
-        Canvas c(32, 32, {40, 30, 70, 255});
-        c.Rect(4, 4, 28, 28, {static_cast<uint8_t>(100 + 15 * slot), 160, 220, 255});
-        scrolls.push_back(c.Png());
-    }
-    set["Interface/UI_Buffer_img.shd"] = Shd(scrolls);
-    set["Interface/UI_SKillBuff_img.shd"] = Shd({Canvas(32, 32, {200, 170, 60, 255}).Png()});
+    AddBuffIconArt(set);
     set["Interface/ki_back.shd"] = Shd({WindowFrame(64, 128).Png()});
     set["Interface/ki_gage_atk.shd"] = Shd({Canvas(16, 32, {210, 60, 50, 255}).Png()});
     set["Interface/ki_gage_def.shd"] = Shd({Canvas(16, 32, {70, 170, 90, 255}).Png()});
@@ -552,15 +515,6 @@ static void AddToolBarPartsArt(DataSet& set) {
     set["Interface/ki_def_bt.shd"] = quartered(32, 128, {70, 170, 90, 255});
     set["Interface/ki_mp_bt.shd"] = quartered(32, 128, {70, 110, 220, 255});
     set["Interface/ki_apply.shd"] = quartered(64, 64, {220, 200, 120, 255});
-    // 128 x 128 frames: a column per weapon type, a row per class (rows 0, 128 and 384).
-    set["Interface/wepon_select_icon.shd"] = Shd({[] {
-        Canvas c(512, 512, {0, 0, 0, 0});
-        for (int row : {0, 128, 384})
-            for (int type = 0; type < 4; ++type)
-                c.Rect(type * 128 + 8, row + 8, type * 128 + 120, row + 120,
-                       {static_cast<uint8_t>(90 + 40 * type), 120, static_cast<uint8_t>(200 - row / 3), 255});
-        return c.Png();
-    }()});
 }
 
 /// The guild member page's second layer (its first is the barter's "vs.shd" sheet): a frame at the page's
@@ -665,21 +619,6 @@ static void AddQuestArt(DataSet& set) {
     }()});
 }
 
-/// The avatar actions menu: one row a button (trade, party, whisper, duel, friend, guild, title), its
-/// normal, over and pressed looks side by side.
-static void AddAvatarActionsArt(DataSet& set) {
-    set["Interface/avatarRelaction-s.shd"] = Shd({[] {
-        Canvas c(128, 256, {0, 0, 0, 0});
-        for (int row = 0; row < 7; ++row)
-            for (int look = 0; look < 3; ++look) {
-                const uint8_t v = static_cast<uint8_t>(70 + 40 * look);
-                c.Rect(look * 32 + 1, row * 32 + 1, look * 32 + 31, row * 32 + 31,
-                       {v, v, static_cast<uint8_t>(v + 40), 255});
-            }
-        return c.Png();
-    }()});
-}
-
 /// The emblem of the guild the demo world's register founds, shown in front of its members' names; in a
 /// GGH pack, whose names carry no file ending, as the client asks for it.
 static void AddGuildEmblemArt(DataSet& set) {
@@ -775,14 +714,8 @@ void AddInterfaceArt(DataSet& set) {
     AddGuildPageArt(set);
     AddHelpArt(set);
     AddGuildEmblemArt(set);
-    set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
-    set["Interface/distribute_points02.shd"] = Shd({[] {
-        Canvas sheet = WindowFrame(1024, 512);
-        sheet.Rect(324, 260, 632, 340, {62, 84, 128, 255});
-        sheet.Rect(0, 392, 308, 472, {86, 116, 170, 255});
-        sheet.Rect(308, 392, 616, 472, {40, 54, 86, 255});
-        return sheet.Png();
-    }()});
+    AddBoxPiecesArt(set);
+    AddNpcPortraitArt(set);
     // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
