@@ -402,8 +402,8 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
-/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait it
-/// shows before an NPC is set, the treasure window's frame, and the repair tool's three turning pictures side
+/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait the
+/// NPCs show, the treasure window's frame, and the repair tool's three turning pictures side
 /// by side.
 static void AddRefineAndRepairArt(DataSet& set) {
     for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
@@ -416,10 +416,13 @@ static void AddRefineAndRepairArt(DataSet& set) {
         chest.Rect(56, 136, 72, 160, {214, 176, 64, 255});
         return chest.Png();
     }()});
+    // The portrait windows beside an NPC's words show the top-left 69 x 72 of the picture: the bust is
+    // drawn there whole, head and shoulders, on the picture's ground.
     set["Interface/npc1000.shd"] = Shd({[] {
         Canvas portrait(128, 128, {60, 50, 40, 255});
-        portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
-        portrait.Rect(28, 72, 100, 128, {90, 70, 120, 255});
+        portrait.Rect(23, 10, 47, 40, {210, 170, 130, 255});
+        portrait.Rect(8, 42, 62, 72, {90, 70, 120, 255});
+        portrait.Rect(29, 40, 41, 46, {210, 170, 130, 255});
         return portrait.Png();
     }()});
     set["Interface/itemrepair_tool.shd"] = Shd({[] {
