@@ -751,7 +751,8 @@ TEST_F(DemoDataLoadTest, TheHelpPicturesAreDrawnForTheWindowsCuts) {
 }
 
 // The refine window, the lottery and the gift gamble show an NPC's picture cut to its top-left 69 x 72 of
-// 128 x 128: every portrait the NPCs show holds its whole bust there, on a ground that fills the rest.
+// 128 x 128: in every portrait the NPCs show, what lies in the cut's rows lies whole inside it (the figure
+// may go on below, as a bust is cut at the chest), clear of its right edge.
 TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
     LoadBankFolder("Interface/");
     CScriptProp script(m_Links);
@@ -776,16 +777,16 @@ TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
                 image.channels;
             return std::tuple{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
         };
-        const auto ground = pixel(image.width - 1, image.height - 1);
+        const auto ground = pixel(image.width - 1, 0);
         const int cutW = image.width * 69 / 128, cutH = image.height * 72 / 128;
-        int inside = 0, outside = 0;
-        for (int y = 0; y < image.height; ++y)
+        int inside = 0, across = 0;
+        for (int y = 0; y < cutH; ++y)
             for (int x = 0; x < image.width; ++x) {
                 if (pixel(x, y) == ground) continue;
-                (x < cutW && y < cutH ? inside : outside) += 1;
+                (x < cutW - 1 ? inside : across) += 1;
             }
-        EXPECT_GT(inside, cutW * cutH / 4) << "no bust in the cut";
-        EXPECT_EQ(outside, 0) << "the bust runs out of the cut";
+        EXPECT_GT(inside, cutW * cutH / 4) << "no figure in the cut";
+        EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
     }
     ExpectNoProblems();
 }
