@@ -370,8 +370,8 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
-/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait it
-/// shows before an NPC is set, the treasure window's frame, and the repair tool's three turning pictures side
+/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait the
+/// NPCs show, the treasure window's frame, and the repair tool's three turning pictures side
 /// by side.
 static void AddRefineAndRepairArt(DataSet& set) {
     for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
@@ -384,10 +384,17 @@ static void AddRefineAndRepairArt(DataSet& set) {
         chest.Rect(56, 136, 72, 160, {214, 176, 64, 255});
         return chest.Png();
     }()});
+    // The NPC window shows the whole picture: a figure standing at the left beside a counter. The windows
+    // beside an NPC's words cut the top-left 69 x 72 from it: head and shoulders, whole.
     set["Interface/npc1000.shd"] = Shd({[] {
         Canvas portrait(128, 128, {60, 50, 40, 255});
-        portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
-        portrait.Rect(28, 72, 100, 128, {90, 70, 120, 255});
+        portrait.Rect(23, 10, 47, 40, {210, 170, 130, 255});
+        portrait.Rect(29, 40, 41, 46, {210, 170, 130, 255});
+        portrait.Rect(8, 42, 62, 128, {90, 70, 120, 255});
+        portrait.Rect(70, 84, 128, 96, {120, 80, 44, 255});
+        portrait.Rect(76, 96, 84, 128, {100, 66, 36, 255});
+        portrait.Rect(114, 96, 122, 128, {100, 66, 36, 255});
+        portrait.Rect(88, 74, 100, 84, {200, 60, 60, 255});
         return portrait.Png();
     }()});
     set["Interface/itemrepair_tool.shd"] = Shd({[] {

@@ -141,6 +141,8 @@ public:
 
     // IFrameHook: the fading list, drawn while the chat box is hidden.
     void RunFrameHook() override;
+    /// Where the fading lines start: the list's place, or right of the buff strip's icons beside them.
+    int32_t FadingListLeft();
 
     /// Adds one message; a type of 10 or more is ignored; without a colour the line takes its type's own.
     void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,

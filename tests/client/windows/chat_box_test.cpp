@@ -177,6 +177,41 @@ TEST_F(ChatBoxTest, WrapsAtTheWidthAndTheByteLimitWithoutSplittingCharacters) {
     }
 }
 
+TEST_F(ChatBoxTest, WrapsAtTheLastBlankSoAWordThatFitsALineIsNeverSplit) {
+    // A line is too wide from its 25th byte of 10 pixels on; a Hangul character is two bytes, 20 pixels.
+    const std::string hangul("\xB0\xA1\xB3\xAA");  // one word of two double-byte characters
+    const std::string full = std::string(11, 'a') + " " + std::string(12, 'b');  // 24 bytes: a line's room
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the overflowing word moves whole",
+         "aaaaaaa bbbbbbb ccccccc ddddddd",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd"}},
+        {"blanks at the break go",
+         "aaaaaaa bbbbbbb ccccccc   ddddddd",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd"}},
+        {"a blank overflowing ends the line", full + " cc", {full, "cc"}},
+        {"a word wider than a line is cut where it overflows",
+         "aa " + std::string(30, 'b'),
+         {"aa", std::string(25, 'b'), std::string(5, 'b')}},
+        {"double-byte words move whole",
+         "aa " + hangul + " " + hangul + " " + hangul + " " + hangul + " " + hangul,
+         {"aa " + hangul + " " + hangul + " " + hangul + " " + hangul, hangul}},
+        {"four lines at most",
+         "aaaaaaa bbbbbbb ccccccc ddddddd eeeeeee fffffff ggggggg hhhhhhh jjjjjjj "
+         "kkkkkkk lllllll mmmmmmm nnnnnnn ooooooo ppppppp",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd eeeeeee fffffff", "ggggggg hhhhhhh jjjjjjj",
+          "kkkkkkk lllllll mmmmmmm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_box.WrapText(c.text), c.lines);
+    }
+}
+
 TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
     m_host.stamps = true;
     m_host.hour = 7;

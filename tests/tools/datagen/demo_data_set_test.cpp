@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -862,6 +863,48 @@ TEST_F(DemoDataLoadTest, TheSharedTitleStripCarriesNoWords) {
                 image.pixels.begin() + static_cast<std::ptrdiff_t>(at) + image.channels));
         }
     EXPECT_EQ(1u, colours.size());
+    ExpectNoProblems();
+}
+
+// The refine window, the lottery and the gift gamble show an NPC's picture cut to its top-left 69 x 72 of
+// 128 x 128: in every portrait the NPCs show, what lies in the cut's rows lies whole inside it (the figure
+// may go on below, as a bust is cut at the chest), clear of its right edge.
+TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
+    LoadBankFolder("Interface/");
+    CScriptProp script(m_Links);
+    CNPCProp npcs;
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NIF", npcs));
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NNF", npcs));
+    std::set<std::string> portraits{"npc1000.shd"};
+    for (const int16_t id : {demo::kMerchantNpc, demo::kChieftainNpc, demo::kGuardNpc}) {
+        const CNpcTemplate* npc = npcs.GetNpcTemplate(id);
+        ASSERT_NE(nullptr, npc) << id;
+        for (const std::string_view text : {npc->m_strText1, npc->m_strText3, npc->m_strText4})
+            if (text.ends_with(".shd")) portraits.insert(std::string(text));
+    }
+    for (const std::string& name : portraits) {
+        SCOPED_TRACE(name);
+        const CTexture* t = m_Bank.Find(name);
+        ASSERT_NE(nullptr, t);
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const auto pixel = [&](int x, int y) {
+            const size_t at =
+                (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                image.channels;
+            return std::tuple{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+        };
+        const auto ground = pixel(image.width - 1, 0);
+        const int cutW = image.width * 69 / 128, cutH = image.height * 72 / 128;
+        int inside = 0, across = 0;
+        for (int y = 0; y < cutH; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                if (pixel(x, y) == ground) continue;
+                (x < cutW - 1 ? inside : across) += 1;
+            }
+        EXPECT_GT(inside, cutW * cutH / 4) << "no figure in the cut";
+        EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
+    }
     ExpectNoProblems();
 }
 

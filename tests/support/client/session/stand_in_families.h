@@ -445,6 +445,8 @@ public:
     void ClearBuffItem(int32_t slot) override;
     void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
     void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) override;
+    // Asked every frame the fading chat lines show: answered as a strip without icons, not recorded.
+    int32_t IconsRightIn(int32_t, int32_t) override { return 0; }
     // Made, laid out and drawn with the tool bar: not recorded.
     void Init() override {}
     void Create() override {}
