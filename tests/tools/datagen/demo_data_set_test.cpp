@@ -868,7 +868,7 @@ TEST_F(DemoDataLoadTest, TheSharedTitleStripCarriesNoWords) {
 
 // The refine window, the lottery and the gift gamble show an NPC's picture cut to its top-left 69 x 72 of
 // 128 x 128: in every portrait the NPCs show, what lies in the cut's rows lies whole inside it (the figure
-// may go on below, as a bust is cut at the chest), clear of its right edge.
+// may go on below, as a bust is cut at the chest): nothing of the picture lies on the cut's right edge.
 TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
     LoadBankFolder("Interface/");
     CScriptProp script(m_Links);
@@ -894,14 +894,17 @@ TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
                 image.channels;
             return std::tuple{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
         };
-        const auto ground = pixel(image.width - 1, 0);
+        // The backdrop of a row is its colour at the picture's right edge (a backdrop may shade from top to
+        // bottom); the NPC's mark may stand right of the cut, apart from the figure.
         const int cutW = image.width * 69 / 128, cutH = image.height * 72 / 128;
         int inside = 0, across = 0;
-        for (int y = 0; y < cutH; ++y)
-            for (int x = 0; x < image.width; ++x) {
+        for (int y = 0; y < cutH; ++y) {
+            const auto ground = pixel(image.width - 1, y);
+            for (int x = 0; x < cutW + 2; ++x) {
                 if (pixel(x, y) == ground) continue;
-                (x < cutW - 1 ? inside : across) += 1;
+                (x < cutW - 2 ? inside : across) += 1;
             }
+        }
         EXPECT_GT(inside, cutW * cutH / 4) << "no figure in the cut";
         EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
     }
