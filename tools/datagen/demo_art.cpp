@@ -481,8 +481,7 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
         return c.Png();
     }()});
-    // The NPC window's picture and backs, its service buttons' three looks on the second back.
-    set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
+    // The NPC window's backs, its service buttons' three looks on the second back.
     // Both backs hold the window four times its 254 x 368 in their top-left; the second one's lower part
     // the service buttons' three looks.
     set["Interface/npc_back1.shd"] = Shd({WindowSheet(1024, 2048, 1016, 1472).Png()});
