@@ -21,12 +21,15 @@ protected:
     }
     ~PlatformTextInput() override { platform::FlushMessages(); }
 
+    /// Everything queued, over as many frames' passes as it takes (Tab and Enter end a pass).
     std::vector<MSG> Pump() {
         std::vector<MSG> seen;
         MSG msg{};
-        while (platform::PeekMessage(msg)) {
-            seen.push_back(msg);
-            input.OnMessage(msg.message, msg.wParam, msg.lParam);
+        for (int pass = 0; pass < 8; ++pass) {
+            while (platform::PeekMessage(msg)) {
+                seen.push_back(msg);
+                input.OnMessage(msg.message, msg.wParam, msg.lParam);
+            }
         }
         return seen;
     }

@@ -351,6 +351,10 @@ TEST_F(AvatarSelectTest, UndeleteRestoresTheAvatarOrRemovesOneAlreadyGone) {
 
 TEST_F(AvatarSelectTest, NamesAreCheckedBeforeCreationIsAsked) {
     screen.Process();
+    // Every name the client lets through is made: the world's own answer would fill the account.
+    CSRequest<kCreate> made;
+    made.status = 0;
+    testserver::ScriptRequestReply<kCreate>(server, made);
     struct Case {
         const char* name;
         int32_t message;
