@@ -240,6 +240,7 @@ protected:
     Picture PortalStep(const Picture& before);
     void PickupStep();
     void PotionUseStep();
+    void EntryDraughtStep();
     void ItemBagStep(const Picture& before);
     void InventoryWareHouseStep(const Picture& before);
     void BarterStep();

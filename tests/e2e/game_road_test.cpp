@@ -42,6 +42,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(ShowsWorld(world)) << "no world" << Saw("05-in-world");
     EXPECT_TRUE(Differs(world, avatars)) << "the world looks like the avatar selection" << Saw("05-in-world");
     ASSERT_TRUE(m_world->InWorld());
+    EntryDraughtStep();
 
     // The other avatar says its line on the world's second step: its balloon stands over its head for ten
     // seconds of the client's own time. The road takes the two steps once it looks, and the avatar stands
@@ -93,6 +94,24 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(shorter(hit)) << "the wolf's HP bar is " << HPBarLength(hit) << " pixels after the blow, "
                               << full << " before" << Saw("07b-wolf-hit");
     EXPECT_LT(m_world->MonsterHP(testserver::WorldScript::kWolfID), demo::kWolfMaxHP);
+    // A blow on the slime and on the wisp: each is targeted, the own avatar walks up and strikes, and the
+    // world counts the blow.
+    struct Kind {
+        const char* picture;
+        ColourTest colour;
+        uint32_t id;
+        float whole;
+    };
+    const Kind kinds[] = {{"07b1-slime-targeted", IsSlime, testserver::WorldScript::kSlimeID, 60.0f},
+                          {"07b2-wisp-targeted", IsWisp, testserver::WorldScript::kWispID, 80.0f}};
+    int blows = 1;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.picture);
+        const e2e::Picture targeted = Attack(kind.colour, kind.picture);
+        ASSERT_GE(HPBarLength(targeted), 90) << "no full HP bar over the target" << Saw(kind.picture);
+        ASSERT_TRUE(Received(kAttackRequest, ++blows, "no blow reached the server"));
+        EXPECT_TRUE(Until([&] { return m_world->MonsterHP(kind.id) < kind.whole; }, kPatience));
+    }
 
     // A blow of the wolf fells the own avatar, which the camera keeps in the middle: it lies down and
     // fades, then asks to be born again and stands up at the start.

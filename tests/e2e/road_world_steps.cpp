@@ -71,6 +71,19 @@ void GameRoadTest::PickupStep() {
     EXPECT_FALSE(inCell(closed)) << "the bag did not close" << Saw("07n-bag-closed");
 }
 
+/// Z at the entry, before any window was opened: the bag the item list filled gives the draught, and the
+/// world, which counts the entering avatar hurt, heals it by a draught's worth.
+void GameRoadTest::EntryDraughtStep() {
+    using testserver::WorldScript;
+    const int stack = m_world->ItemCountOf(WorldScript::kBagPotionUUID);
+    ASSERT_EQ(m_world->OwnHP(), WorldScript::kEntryHP);
+    m_x->Key("z");
+    ASSERT_TRUE(Received(kUseItemRequest, 1, "Z at the entry sent no draught"));
+    EXPECT_TRUE(
+        Until([&] { return m_world->ItemCountOf(WorldScript::kBagPotionUUID) == stack - 1; }, kPatience));
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::kEntryHP + WorldScript::kDraughtHeal);
+}
+
 /// A wolf's bite leaves the own avatar 40 HP. A right click on the draught stack in the bag's cell 1 drinks
 /// one: the server's answer takes it from the stack and gives 30 HP back, which an information line tells.
 /// The hot key Z then drinks the next one from the closed bag.
@@ -88,7 +101,7 @@ void GameRoadTest::PotionUseStep() {
         << "no draughts in the bag's cell 1" << Saw("07n-draughts");
     const int roseBefore = FindPixels(open, infoLines, IsHealLineRose).count;
     m_x->RightClick(cell.left + 16, cell.top + 16);
-    ASSERT_TRUE(Received(kUseItemRequest, 1, "the right click on the draught sent no use"));
+    ASSERT_TRUE(Received(kUseItemRequest, 2, "the right click on the draught sent no use"));
     const auto told = [&](const Picture& p) {
         return FindPixels(p, infoLines, IsHealLineRose).count > roseBefore + 20;
     };
@@ -105,7 +118,7 @@ void GameRoadTest::PotionUseStep() {
     EXPECT_LT(FindPixels(closed, cell, IsPotionRed).count, 20)
         << "the bag did not close" << Saw("07n-draughts-closed");
     m_x->Key("z");
-    ASSERT_TRUE(Received(kUseItemRequest, 2, "Z sent no use after the first had been answered"));
+    ASSERT_TRUE(Received(kUseItemRequest, 3, "Z sent no use after the first had been answered"));
     EXPECT_TRUE(
         Until([&] { return m_world->ItemCountOf(WorldScript::kBagPotionUUID) == stack - 2; }, kPatience));
     EXPECT_EQ(m_world->OwnHP(), 100.0f);

@@ -45,6 +45,8 @@ inline constexpr int32_t kCostumeItem = 10004;
 inline constexpr int32_t kHPPotionItem = 310101;
 /// The draught's price in Dien, as its template gives it: the merchant sells it.
 inline constexpr int32_t kHPPotionPrice = 12;
+/// A recovery potion of potion kind 2: it gives back MP.
+inline constexpr int32_t kMPPotionItem = 310201;
 inline constexpr int32_t kScrollItem = 330101;
 inline constexpr int16_t kScrollRecord = 2;
 /// The repair scroll: kind 33 as well, its scroll record of kind 28 (no strip slot) under the scroll id that

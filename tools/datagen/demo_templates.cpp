@@ -121,6 +121,12 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     potion.name2 = "HP";
     potion.maxDurability = 1;
     items.push_back(potion);
+    fixtures::ItemTemplateSpec mana =
+        Item(31, demo::kMPPotionItem, "Mana Draught", "NULL", "icon_mana.shd", 14,
+             "A cool blue draught that clears the mind: it gives back some MP at once.");
+    mana.name2 = "MP";
+    mana.maxDurability = 1;
+    items.push_back(mana);
     items.push_back(ScrollItem(demo::kScrollItem, "Scroll of Swiftness", "icon_scroll.shd", 40, "SW",
                                demo::kScrollRecord, "Read aloud, it lightens the feet for a while."));
     items.push_back(ScrollItem(demo::kRepairScrollItem, "Scroll of Mending", "icon_scroll.shd", 60, "RP",
@@ -746,6 +752,18 @@ fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t ite
     return c;
 }
 
+/// A monster's pick box holds its whole body as drawn: the client lifts the body 10 above the ground and
+/// takes the box at the character's scale when that is above 1, else at three quarters of it, so the box
+/// written here is the drawn body's reach and top divided back by that.
+void CoverBody(fixtures::SefCharacter& c, float reach, float height) {
+    const float boxScale = c.scale > 1.0f ? c.scale : c.scale * 0.75f;
+    const float half = std::ceil(reach * c.scale / boxScale);
+    c.boxMin[0] = c.boxMin[2] = -half;
+    c.boxMax[0] = c.boxMax[2] = half;
+    c.boxMin[1] = 0;
+    c.boxMax[1] = std::ceil((height * c.scale + 10.0f) / boxScale);
+}
+
 /// A creature of a morph body: every code plays the frames of the one file, and no mesh item is linked.
 fixtures::SefCharacter MorphCreature(int32_t id, const std::string& name, float halfWidth, float height) {
     fixtures::SefCharacter c = Creature(id, name, 0, halfWidth, height, true);
@@ -774,17 +792,21 @@ void AddStateEvents(DataSet& set) {
     fixtures::SefCharacter wolf = Creature(demo::kWolfTemplate, "wolf", 2, 40, 44, true);
     wolf.effectFile = "wolf.mef";
     wolf.scale = 1.2f;
+    // The reach of each body from its centre, its head included (demo_models.cpp shapes them).
+    CoverBody(wolf, 43, 44);
+    fixtures::SefCharacter boar = Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true);
+    CoverBody(boar, 53, 56);
+    fixtures::SefCharacter slime = Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true);
+    CoverBody(slime, 25, 40);
+    fixtures::SefCharacter wisp = MorphCreature(demo::kWispTemplate, "wisp", 14, 56);
+    CoverBody(wisp, 14, 56);
     for (const fx::CEventData& state : {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 101}}),
                                         State(3, "death", "", {{0, 102}})})
         wolf.states.push_back(state);
     fixtures::SefCharacter merchant = Creature(demo::kMerchantNpc, "merchant", 5, 20, 180, false);
     merchant.states.push_back(State(1, "greet", "", {{0, 3}}));
     spec.lists = {{1, "avatars", {xena}},
-                  {2,
-                   "monsters",
-                   {wolf, Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true),
-                    Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true),
-                    MorphCreature(demo::kWispTemplate, "wisp", 14, 56)}},
+                  {2, "monsters", {wolf, boar, slime, wisp}},
                   {3,
                    "npcs",
                    {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false),

@@ -81,7 +81,8 @@ TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const W
 
 namespace {
 
-TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
+/// The private data an avatar of the class logs on with; its maxima as the client derives them.
+TPrivData PrivData(std::int16_t level, std::uint64_t gold, std::int16_t avatarClass) {
     TPrivData data;
     data.SetLevel(level);
     data.SetGold(gold);
@@ -90,8 +91,11 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     // Two of the bag's four pages are usable.
     data.SetMaxInventorySlot(2);
     data.SetParamPoint(WorldScript::kFreeStatPoints);
-    // The world's own count of the avatar's HP: it enters the world unhurt, as the world sees it.
-    data.SetHP(WorldScript::kOwnMaxHP);
+    data.UpdateMaxHP(avatarClass);
+    data.UpdateMaxMP(avatarClass);
+    // Hurt, as the world counts it: a draught of the bag heals what the client shows missing.
+    data.SetHP(std::min(WorldScript::kEntryHP, static_cast<float>(data.GetMaxHP())));
+    data.SetMP(std::min(WorldScript::kEntryMP, static_cast<float>(data.GetMaxMP())));
     return data;
 }
 
@@ -113,8 +117,17 @@ DemoAccount WorldScript::Account(const std::string& ownName, std::uint64_t ownGo
         Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
     // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
     for (TAvatar& avatar : account.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
-    account.privData = {PrivData(kOwnLevel, ownGold), PrivData(3, 150)};
+    account.privData = {PrivData(kOwnLevel, ownGold, demo::kXenaTemplate),
+                        PrivData(3, 150, demo::kRirishaTemplate)};
     return account;
+}
+
+float WorldScript::OwnMaxHP() {
+    return static_cast<float>(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMaxHP());
+}
+
+float WorldScript::OwnMaxMP() {
+    return static_cast<float>(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMaxMP());
 }
 
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
@@ -130,6 +143,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
     ScriptRequestReply<1009>(server, revival);
     ResetWorld();
+    ResetOwnHPMP();
     StartOwnItems();
     AddBagScroll();
     AddServiceItems();
@@ -173,7 +187,6 @@ void WorldScript::ResetWorld() {
     m_bInWorld = false;
     m_bInParty = false;
     m_nStep = 0;
-    m_fOwnHP = kOwnMaxHP;
     m_Monsters.clear();
     m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
@@ -197,7 +210,12 @@ void WorldScript::ResetWorld() {
     m_GroundItems[kPotionOnGroundID] = potion;
     // The other avatar keeps its seat at an open stand, whoever comes and goes.
     if (!m_bOtherVending)
-        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOwnMaxHP, true};
+        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOtherMaxHP, true};
+}
+
+void WorldScript::ResetOwnHPMP() {
+    m_fOwnHP = std::min(kEntryHP, OwnMaxHP());
+    m_fOwnMP = std::min(kEntryMP, OwnMaxMP());
 }
 
 const WorldScript::Handler WorldScript::kHandlers[] = {
@@ -260,10 +278,11 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             return true;
         }
         case 1011: {
-            // Born again where the revival placed it, whole, among what the world holds now.
+            // Born again where the revival placed it, with the two thirds of its whole HP the client gives
+            // it, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
-            m_fOwnHP = kOwnMaxHP;
+            m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
             if (InFirstWorld())
                 SendScope();
             else
@@ -304,6 +323,8 @@ void WorldScript::StartOwnItems() {
     for (auto [uuid, id, index, count] :
          {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
           std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount},
+          std::tuple{kBagMPPotionUUID, demo::kMPPotionItem, static_cast<int>(kBagMPPotionIndex),
+                     kBagMPPotionCount},
           std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), kWornSwordDurability},
           std::tuple{kRingUUID, demo::kRingItem, static_cast<int>(kRingCell), 100}}) {
         TItem& item = m_OwnItems[uuid];
@@ -361,6 +382,9 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         reply.avatars = std::move(account.avatars);
         reply.privData = std::move(account.privData);
         ResetQuizExperience();
+        // The logon's private data is what the avatar has now: the world counts on from it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ResetOwnHPMP();
     }
     logon.password = "";
     m_server.Push(BuildMessage(CSRequest<1002>::kReplyType, [&](CNTPacket& p) {
@@ -620,7 +644,7 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             m.m_strName = name;
             m.m_nLevel = 12;
             m.m_fHP = hp;
-            m.m_fMaxHP = kOwnMaxHP;
+            m.m_fMaxHP = OwnMaxHP();
             m.m_fMP = 50.0f;
             m.m_fMaxMP = 50.0f;
             m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
@@ -850,6 +874,11 @@ void WorldScript::Attack(std::uint32_t target) {
     const auto it = m_Monsters.find(target);
     if (!InFirstWorld() || it == m_Monsters.end() || !it->second.alive) return;
     Walker& m = it->second;
+    if (!m.fighting && m.walks && !m.held)
+        m_server.Push(
+            BuildServerMessage<15002>({static_cast<std::int32_t>(target), At(m.x, m.z, m.Heading(), 0.0f),
+                                       kMonsterStandAni, static_cast<std::int32_t>(kOwnAvatarID)}));
+    m.fighting = true;
     m.hp = std::max(0.0f, m.hp - kDamage);
     m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(target),
                                              static_cast<std::int16_t>(kOwnMachineID), m.hp,
@@ -888,7 +917,7 @@ void WorldScript::Step() {
         return At(w.x, w.z, heading, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
-        if (m.walks && !m.held)
+        if (m.walks && !m.held && !m.fighting)
             m_server.Push(
                 BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {

@@ -82,8 +82,13 @@ public:
     /// The repair scroll of the bag, in page 0 cell 9: used, it switches the client's repair tool on.
     static constexpr std::int16_t kRepairScrollUUID = 4;
     static constexpr std::int16_t kRepairScrollIndex = 1009;
-    /// The own avatar's HP, whole, as the world counts it.
-    static constexpr float kOwnMaxHP = 100.0f;
+    /// A stack of MP potions in page 0 cell 10, for X.
+    static constexpr std::int16_t kBagMPPotionUUID = 10;
+    static constexpr std::int16_t kBagMPPotionIndex = 1010;
+    static constexpr std::int32_t kBagMPPotionCount = 5;
+    /// The own avatar enters hurt, its HP and MP a third of whole: a draught of either kind restores some.
+    static constexpr float kEntryHP = 101.0f;
+    static constexpr float kEntryMP = 101.0f;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -91,6 +96,7 @@ public:
     /// The own avatar's free stat points at the entry.
     static constexpr std::int16_t kFreeStatPoints = 2;
     static constexpr const char* kOtherName = "Tamsin";
+    static constexpr float kOtherMaxHP = 100.0f;
     /// Steps from an accepted duel challenge to the duel's start.
     static constexpr int kDuelStartSteps = 5;
     static constexpr const char* kOtherLine = "Well met, traveller!";
@@ -142,6 +148,10 @@ public:
     /// The portal's world, and what a draught of the bag restores.
     static constexpr std::int16_t kPortalWorldID = static_cast<std::int16_t>(demo::kPortalWorldID);
     static constexpr std::int32_t kDraughtHeal = 30;
+    /// The own avatar's whole HP and MP: the maxima its private data gives its class, the ones the client
+    /// shows.
+    static float OwnMaxHP();
+    static float OwnMaxMP();
     /// The first item dropped to the ground takes this id, each later one the next.
     static constexpr std::uint32_t kFirstDroppedID = 9101;
 
@@ -243,8 +253,9 @@ public:
     std::int32_t ItemCountOf(std::int16_t tempUUID);
     /// The world the own avatar is in; -1 while it warps.
     std::int16_t OwnWorld();
-    /// The own avatar's HP as the world counts it.
+    /// The own avatar's HP and MP as the world counts them.
     float OwnHP();
+    float OwnMP();
     /// A wolf's bite leaves the own avatar this much HP (at least 1) and the client is told so; nothing out
     /// of the first world or when it is that low already.
     void WoundOwnAvatar(float hp);
@@ -274,6 +285,9 @@ private:
         bool walks = true;
         /// A walker held still sends none until it is let go.
         bool held = false;
+        /// A monster that was struck stands and fights where it is, as a real server's does, instead of
+        /// pacing away from its attacker.
+        bool fighting = false;
         /// The heading of its next step along x: east or west.
         float Heading() const { return toX > x ? 90.0f : 270.0f; }
     };
@@ -328,6 +342,8 @@ private:
     /// The premium status that opens the warehouse away from an NPC.
     void SendPremiumStatus();
     void ResetWorld();
+    /// The own HP and MP as the logon's private data gives them.
+    void ResetOwnHPMP();
     /// The items on the first world's ground, as a scope list.
     std::vector<TWorldItem> GroundItems() const;
     /// The own avatar's skill list.
@@ -425,6 +441,7 @@ private:
     int m_nDuelStartStep = 0;
     int m_nDuelEndStep = 0;
     float m_fOwnHP = 0;
+    float m_fOwnMP = 0;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;
     bool m_bOtherHeld = false;
@@ -496,7 +513,7 @@ private:
     std::map<std::int16_t, TItem> m_BankItems;
     std::uint64_t m_nBankGold = 0;
     /// The other avatar's HP in a running duel.
-    float m_fOtherDuelHP = kOwnMaxHP;
+    float m_fOtherDuelHP = kOtherMaxHP;
     int m_nPickups = 0;
     int m_nDrops = 0;
     int m_nItemUses = 0;

@@ -929,6 +929,43 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
     EXPECT_EQ(wolf.GetAniState(), 11);
     EXPECT_GT(wolf.m_fFrame, 0.0f);
 
+    // Every monster's pick box, as a new entity of its template takes it from its character, holds the whole
+    // body as it is drawn (scaled, and lifted 10 above the ground): a pointer on any part of the picture
+    // finds the monster, not the ground behind it.
+    for (const fixtures::MonsterTemplateSpec& spec : datagen::DemoMonsters()) {
+        SCOPED_TRACE(spec.name);
+        const fx::CCharacter* character = events.GetStyleListData(2)->GetCharacter(spec.templateID);
+        ASSERT_NE(character, nullptr);
+        CPickVec low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        const auto take = [&](const OPENGLVECTOR3& p) {
+            const float s = character->m_fScale;
+            low = {std::min(low.x, p.x * s), std::min(low.y, p.y * s + 10.0f), std::min(low.z, p.z * s)};
+            high = {std::max(high.x, p.x * s), std::max(high.y, p.y * s + 10.0f), std::max(high.z, p.z * s)};
+        };
+        for (const auto& link : character->m_Links)
+            if (link.m_pItem)
+                for (const auto& part : link.m_pItem->m_Parts)
+                    if (part->m_pModel)
+                        for (const auto& frame : part->m_pModel->m_Frames)
+                            for (const OPENGLVECTOR3& p : frame.m_Positions) take(p);
+        for (const auto& state : character->m_Events)
+            if (state->m_pMorph)
+                for (const OPENGLVECTOR3& p : state->m_pMorph->m_Positions) take(p);
+        ASSERT_LT(low.x, high.x) << "no body drawn";
+        CMonsterEntity monster;
+        auto* kind = new TMonster();
+        kind->SetMonsterTemplateID(static_cast<int16_t>(spec.templateID));
+        monster.SetTMonster(kind);
+        const CPickVec& min = monster.GetBoxMin();
+        const CPickVec& max = monster.GetBoxMax();
+        EXPECT_LE(min.x, low.x);
+        EXPECT_LE(min.y, low.y);
+        EXPECT_LE(min.z, low.z);
+        EXPECT_GE(max.x, high.x);
+        EXPECT_GE(max.y, high.y);
+        EXPECT_GE(max.z, high.z);
+    }
+
     CNPCEntity merchant;
     auto* placement = new TNPC();
     placement->SetNpcTemplateID(demo::kMerchantNpc);

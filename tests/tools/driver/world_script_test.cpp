@@ -141,10 +141,12 @@ TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
 
 TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
-    // The four steps below move monsters five times and the other avatar four times, its last move last.
+    // The struck wolf stands, and the four steps below move monsters five times and the other avatar four
+    // times, its last move last.
     options.waitFor = {"SC_Monster_Move",     "SC_Monster_Move",     "SC_Monster_Move",
-                       "SC_Monster_Move",     "SC_Monster_Move",     "SC_OtherAvatar_Move",
-                       "SC_OtherAvatar_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
+                       "SC_Monster_Move",     "SC_Monster_Move",     "SC_Monster_Move",
+                       "SC_OtherAvatar_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move",
+                       "SC_OtherAvatar_Move"};
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
@@ -254,6 +256,33 @@ TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhe
         "SC_Monster_Move(monsterID=5001, movement=(3800, -3400, ay 90, speed 100), aniID=21, value=0)",
     };
     EXPECT_EQ(expected, moves) << Joined(lines);
+}
+
+// A struck monster stands where the blow found it, told so with its attacker, and fights there: it paces
+// no more, so the attacker's next blows reach it. The boar it did not touch paces on.
+TEST_F(WorldScriptTest, AStruckMonsterStandsWhereItIsAndPacesNoMore) {
+    auto options = Options({kTryOn, kEnter, kHitWolf});
+    // The wolf's stand, and the boar's two steps.
+    options.waitFor = std::vector<std::string>(3, "SC_Monster_Move");
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return m_world->MonsterHP(WorldScript::kWolfID) < demo::kWolfMaxHP; }));
+    m_world->Step();
+    m_world->Step();
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    std::vector<std::string> wolf, boar;
+    for (const std::string& line : ServerLines(lines)) {
+        if (line.starts_with("SC_Monster_Move(monsterID=5001")) wolf.push_back(line);
+        if (line.starts_with("SC_Monster_Move(monsterID=5002")) boar.push_back(line);
+    }
+    EXPECT_EQ(wolf, (std::vector<std::string>{"SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, "
+                                              "speed 0), aniID=11, value=1)"}))
+        << Joined(lines);
+    EXPECT_EQ(boar.size(), 2u) << Joined(lines);
 }
 
 // A stand opened while the other avatar walks away is opened where its walk began, nearest the own avatar:
