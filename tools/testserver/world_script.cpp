@@ -874,15 +874,15 @@ void WorldScript::Attack(std::uint32_t target) {
     const auto it = m_Monsters.find(target);
     if (!InFirstWorld() || it == m_Monsters.end() || !it->second.alive) return;
     Walker& m = it->second;
-    if (!m.fighting && m.walks && !m.held)
-        m_server.Push(
-            BuildServerMessage<15002>({static_cast<std::int32_t>(target), At(m.x, m.z, m.Heading(), 0.0f),
-                                       kMonsterStandAni, static_cast<std::int32_t>(kOwnAvatarID)}));
-    m.fighting = true;
     m.hp = std::max(0.0f, m.hp - kDamage);
     m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(target),
                                              static_cast<std::int16_t>(kOwnMachineID), m.hp,
                                              static_cast<std::uint8_t>(0)}));
+    if (!m.fighting && m.walks && !m.held && m.hp > 0)
+        m_server.Push(
+            BuildServerMessage<15002>({static_cast<std::int32_t>(target), At(m.x, m.z, m.Heading(), 0.0f),
+                                       kMonsterStandAni, static_cast<std::int32_t>(kOwnAvatarID)}));
+    m.fighting = true;
     if (m.hp > 0) {
         // The monster strikes back, never to the avatar's death.
         m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);

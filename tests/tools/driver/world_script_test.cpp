@@ -42,7 +42,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         // The own items first: the sword in the bag's first cell, five potions beside it, the buff scroll
         // in cell 5 and the repair scroll in cell 9, from cell 12 on what the NPCs' services take (iron ore,
         // festival sack, lucky clover, old key, scroll of renaming); worn, a second sword in the weapon cell
-        // and a ring in the second ring cell.
+        // and a ring in the second ring cell; five MP potions in cell 10.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
         "1}, {0, 1009, 330102, 0, 4, 1}, " +
             kServiceItems + "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
@@ -68,12 +68,14 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             "0, "
             "0], "
             "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+        // The struck wolf stands to fight its attacker.
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
+        "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=97)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=92)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=93)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=15, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=88)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=89)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)",
         "SC_Monster_Die(monsterID=5001)",
         // The wolf quest's record again, with one kill.
@@ -376,7 +378,7 @@ TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) 
                               [](const std::string& l) { return l.starts_with("SC_Monster_Move"); }),
                  server.end());
     const std::vector<std::string> death = {
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=100, value=0)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=101, value=0)",
         "SC_Avatar_Die(exp=0)",
     };
     ASSERT_GE(server.size(), 2u) << Joined(lines);
