@@ -82,9 +82,9 @@ public:
     /// The repair scroll of the bag, in page 0 cell 9: used, it switches the client's repair tool on.
     static constexpr std::int16_t kRepairScrollUUID = 4;
     static constexpr std::int16_t kRepairScrollIndex = 1009;
-    /// A stack of MP potions in page 0 cell 10, for X.
+    /// A stack of MP potions in page 1 cell 0, for X, clear of what page 0 holds and takes in.
     static constexpr std::int16_t kBagMPPotionUUID = 10;
-    static constexpr std::int16_t kBagMPPotionIndex = 1010;
+    static constexpr std::int16_t kBagMPPotionIndex = 2000;
     static constexpr std::int32_t kBagMPPotionCount = 5;
     /// The own avatar enters hurt, its HP and MP a third of whole: a draught of either kind restores some.
     static constexpr float kEntryHP = 101.0f;

@@ -42,7 +42,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         // The own items first: the sword in the bag's first cell, five potions beside it, the buff scroll
         // in cell 5 and the repair scroll in cell 9, from cell 12 on what the NPCs' services take (iron ore,
         // festival sack, lucky clover, old key, scroll of renaming); worn, a second sword in the weapon cell
-        // and a ring in the second ring cell; five MP potions in cell 10.
+        // and a ring in the second ring cell; five MP potions in the second page.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
         "1}, {0, 1009, 330102, 0, 4, 1}, " +
             kServiceItems + "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
