@@ -893,8 +893,10 @@ void AddInterfaceArt(DataSet& set) {
         set[std::string(folder) + "metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
     }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
-    // The wolf's rust and the slime's violet are found on no other model and not in the terrain.
+    // The wolf's rust, the boar's chestnut and the slime's violet are found on no other model and not in the
+    // terrain.
     set["Texture/wolf_fur.shd"] = Shd({Terrain({200, 92, 36, 255}, 13).Png(false)});
+    set["Texture/boar_hide.shd"] = Shd({Terrain({150, 66, 58, 255}, 18).Png(false)});
     set["Texture/slime.shd"] = Shd({Terrain({150, 70, 190, 255}, 14).Png(false)});
     // The chieftain's robe: a plum redder than it is blue, unlike the slime's violet.
     set["Texture/robe.shd"] = Shd({Terrain({176, 52, 140, 255}, 16).Png(false)});

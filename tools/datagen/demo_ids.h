@@ -28,6 +28,12 @@ inline constexpr int32_t kSlimeTemplate = 1002;
 /// A marsh wisp: a morph body (frames of vertices, no skeleton) with a material texture.
 inline constexpr int32_t kWispTemplate = 1003;
 inline constexpr float kWolfMaxHP = 120.0f;
+inline constexpr float kBoarMaxHP = 200.0f;
+inline constexpr float kSlimeMaxHP = 60.0f;
+inline constexpr float kWispMaxHP = 80.0f;
+/// The HP every monster of the village regains a second while below its whole: the client counts it so
+/// between the world's blows, and the world alike.
+inline constexpr float kMonsterHPRecovery = 1.0f;
 
 /// NPC templates. The merchant also refines; the village chieftain keeps the lottery, the treasure door,
 /// the guild register and a paid buff.

@@ -356,7 +356,10 @@ void AddAvatarTemplates(DataSet& set) {
             a.rate = 8.0f;
             a.sound = i == 3 ? "swing.wav" : "NULL";
             a.hitPoint = i == 3 ? 0.5f : 0.0f;
-            a.playOnce = i >= 3 ? 1 : 0;
+            // The attack loops, one blow a swing, as long as the target stays in reach: the own avatar's
+            // machine checks the next swing at the end of each one, and a swing held on its last frame
+            // would never start the next. Dying and appearing play once: their sequences wait for the end.
+            a.playOnce = kStates[i] == 6001 || kStates[i] == 5001 ? 1 : 0;
             anis.push_back(a);
         }
     AddSeatMotions(anis);
@@ -409,7 +412,7 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
         // The name plate's light grey: plain beasts of the fields, none of them named for another colour.
         m.nameColor = kPlainNameColour;
         m.maxHP = hp;
-        m.hpRecovery = 1;
+        m.hpRecovery = demo::kMonsterHPRecovery;
         m.moveCycle = 3;
         m.monStateID = state;
         m.sizeX = 1;
@@ -417,9 +420,9 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
         return m;
     };
     return {monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
-            monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
-            monster(demo::kSlimeTemplate, "Pond Slime", 60, 3),
-            monster(demo::kWispTemplate, "Marsh Wisp", 80, 4)};
+            monster(demo::kBoarTemplate, "Wild Boar", demo::kBoarMaxHP, 2),
+            monster(demo::kSlimeTemplate, "Pond Slime", demo::kSlimeMaxHP, 3),
+            monster(demo::kWispTemplate, "Marsh Wisp", demo::kWispMaxHP, 4)};
 }
 
 namespace {

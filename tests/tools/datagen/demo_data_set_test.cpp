@@ -578,11 +578,19 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     // see-through until that motion has played once, so it must exist and end.
     EXPECT_GE(demo::kSwordKind, 11);
     EXPECT_LE(demo::kSwordKind, 14);
+    // The motions the own avatar's machine plays on and on loop: standing, walking, running, the attack
+    // (its next swing is checked when one ends, and a swing held on its last frame starts none) and the
+    // seat. The ones a sequence waits to see end play once: appearing, dying, sitting down, standing up.
+    const struct {
+        int32_t code;
+        int16_t playOnce;
+    } kMotions[] = {{1001, 0}, {2001, 0},  {2003, 0},  {3001, 0}, {5001, 1},
+                    {6001, 1}, {12001, 1}, {13001, 0}, {14001, 1}};
     for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate})
-        for (int32_t code : {1001, 2001, 3001, 5001, 6001}) {
+        for (const auto& [code, playOnce] : kMotions) {
             const CAniTemplate* t = animations.FindAniTemplate(MakeAniKey(demo::kSwordKind, race, code));
             ASSERT_NE(nullptr, t) << race << " " << code;
-            EXPECT_EQ(code >= 3001 ? 1 : 0, t->m_nPlayOnce) << race << " " << code;
+            EXPECT_EQ(playOnce, t->m_nPlayOnce) << race << " " << code;
             // Frames a second: a motion of a few frames plays in about a second, not in many.
             EXPECT_GE(t->m_fAniRate, 4.0f) << race << " " << code;
         }
