@@ -82,6 +82,32 @@ TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const W
 namespace {
 
 /// The private data an avatar of the class logs on with; its maxima as the client derives them.
+/// HP a second at a recovery value: 0.2 up to 3, 0.3 up to 10, 0.4 up to 15, then 0.05 more every five,
+/// 2.5 from 221 on.
+float HPRecoveryRate(int index) {
+    const int n = std::clamp(index, 1, 221);
+    if (n <= 3) return 0.2f;
+    if (n <= 10) return 0.3f;
+    if (n <= 15) return 0.4f;
+    return 0.45f + 0.05f * static_cast<float>((n - 16) / 5);
+}
+
+/// MP a second at a recovery value: none at 0, then in steps up to 1.6 from 246 on.
+float MPRecoveryRate(int index) {
+    const int n = std::clamp(index, 0, 260);
+    if (n == 0) return 0.0f;
+    if (n <= 6) return 0.2f;
+    if (n <= 11) return 0.3f;
+    if (n <= 16) return 0.4f;
+    if (n <= 25) return 0.45f;
+    if (n <= 195) return 0.5f + 0.05f * static_cast<float>((n - 26) / 10);
+    if (n <= 215) return 1.35f;
+    if (n <= 225) return 1.4f;
+    if (n <= 235) return 1.45f;
+    if (n <= 245) return 1.5f;
+    return 1.6f;
+}
+
 TPrivData PrivData(std::int16_t level, std::uint64_t gold, std::int16_t avatarClass) {
     TPrivData data;
     data.SetLevel(level);
@@ -93,6 +119,8 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold, std::int16_t avatarCl
     data.SetParamPoint(WorldScript::kFreeStatPoints);
     data.UpdateMaxHP(avatarClass);
     data.UpdateMaxMP(avatarClass);
+    data.UpdateHPRecovery();
+    data.UpdateMPRecovery();
     // Hurt, as the world counts it: a draught of the bag heals what the client shows missing.
     data.SetHP(std::min(WorldScript::kEntryHP, static_cast<float>(data.GetMaxHP())));
     data.SetMP(std::min(WorldScript::kEntryMP, static_cast<float>(data.GetMaxMP())));
@@ -128,6 +156,14 @@ float WorldScript::OwnMaxHP() {
 
 float WorldScript::OwnMaxMP() {
     return static_cast<float>(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMaxMP());
+}
+
+float WorldScript::OwnHPRecovery() {
+    return HPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetHPRecovery());
+}
+
+float WorldScript::OwnMPRecovery() {
+    return MPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMPRecovery());
 }
 
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
@@ -190,15 +226,21 @@ void WorldScript::ResetWorld() {
     m_Monsters.clear();
     m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
-    m_Monsters[kBoarID] = {
-        demo::kStartX - 500, demo::kStartZ + 300, demo::kStartX - 500, demo::kStartX - 200, 200.0f, true};
+    m_Monsters[kBoarID] = {demo::kStartX - 450,
+                           demo::kStartZ - 250,
+                           demo::kStartX - 450,
+                           demo::kStartX - 450,
+                           demo::kBoarMaxHP,
+                           true,
+                           false};
     m_Monsters[kWispID] = {demo::kStartX - 200,
                            demo::kStartZ - 200,
                            demo::kStartX - 200,
                            demo::kStartX - 200,
-                           80.0f,
+                           demo::kWispMaxHP,
                            true,
                            false};
+    for (auto& [id, m] : m_Monsters) m.whole = m.hp;
     // The potion lies on the ground again at each entry, and what was dropped is gone.
     m_GroundItems.clear();
     TWorldItem potion;
@@ -283,6 +325,8 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
             m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
+            // Its foes go back to their rounds.
+            for (auto& [id, m] : m_Monsters) m.fighting = false;
             if (InFirstWorld())
                 SendScope();
             else
@@ -767,8 +811,19 @@ void WorldScript::StrikeOwnAvatar() {
     const auto damage = static_cast<std::int16_t>(m_fOwnHP);
     m_fOwnHP = 0.0f;
     m_server.Push(BuildServerMessage<12008>(
-        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
+        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(Biter()), damage, m_fOwnHP}));
     m_server.Push(BuildServerMessage<12010>({std::uint64_t{0}}));
+}
+
+std::uint32_t WorldScript::Biter() const {
+    const auto alive = [&](std::uint32_t id) {
+        const auto it = m_Monsters.find(id);
+        return it != m_Monsters.end() && it->second.alive;
+    };
+    if (alive(kWolfID)) return kWolfID;
+    for (const auto& [id, m] : m_Monsters)
+        if (m.alive) return id;
+    return kWolfID;
 }
 
 void WorldScript::FellWolf() {
@@ -883,6 +938,7 @@ void WorldScript::Attack(std::uint32_t target) {
             BuildServerMessage<15002>({static_cast<std::int32_t>(target), At(m.x, m.z, m.Heading(), 0.0f),
                                        kMonsterStandAni, static_cast<std::int32_t>(kOwnAvatarID)}));
     m.fighting = true;
+    m_bOwnFought = true;
     if (m.hp > 0) {
         // The monster strikes back, never to the avatar's death.
         m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);
@@ -916,13 +972,24 @@ void WorldScript::Step() {
         if (w.x == w.toX) std::swap(w.fromX, w.toX);
         return At(w.x, w.z, heading, kWalkSpeed);
     };
-    for (auto& [id, m] : m_Monsters)
+    for (auto& [id, m] : m_Monsters) {
         if (m.walks && !m.held && !m.fighting)
             m_server.Push(
                 BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
+        // The client heals a monster by its kind's recovery every moment; the world a second at a time.
+        m.hp = std::min(m.whole, m.hp + demo::kMonsterHPRecovery);
+    }
+    // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
+    if (!m_bOwnFought && m_fOwnHP > 0.0f) {
+        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery());
+        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery());
+    }
+    m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {
         // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
-        Walker slime{demo::kStartX, demo::kStartZ - 450, demo::kStartX, demo::kStartX - 300, 60.0f, true};
+        Walker slime{demo::kStartX,       demo::kStartZ - 450, demo::kStartX,
+                     demo::kStartX - 300, demo::kSlimeMaxHP,   true};
+        slime.whole = slime.hp;
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }

@@ -368,8 +368,9 @@ void WorldScript::WoundOwnAvatar(float hp) {
     if (!InFirstWorld() || m_fOwnHP <= hp) return;
     const auto damage = static_cast<std::int16_t>(m_fOwnHP - hp);
     m_fOwnHP = hp;
+    m_bOwnFought = true;
     m_server.Push(BuildServerMessage<12008>(
-        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
+        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(Biter()), damage, m_fOwnHP}));
 }
 
 int WorldScript::Pickups() {

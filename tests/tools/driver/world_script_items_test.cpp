@@ -116,6 +116,27 @@ TEST_F(WorldScriptTest, TheOwnAvatarLogsOnWithTheHurtTheWorldCounts) {
     EXPECT_LT(own.GetMP(), WorldScript::OwnMaxMP());
 }
 
+// The idle own avatar recovers a step at a time as the client counts it, by the recovery values of its
+// private data, up to the whole and no further; a step in which it was bitten recovers nothing.
+TEST_F(WorldScriptTest, TheIdleOwnAvatarRecoversAsTheClientCountsItAndNotInAStepItFought) {
+    auto options = Options({kTryOn, kEnter, kLast});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    // Level 50 of the first class with no stat raised: a recovery value of 0 gives 0.2 HP and no MP.
+    EXPECT_EQ(WorldScript::OwnHPRecovery(), 0.2f);
+    EXPECT_EQ(WorldScript::OwnMPRecovery(), 0.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::kEntryHP + 0.2f);
+    EXPECT_EQ(m_world->OwnMP(), WorldScript::kEntryMP);
+    m_world->WoundOwnAvatar(50.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), 50.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), 50.0f + 0.2f);
+    for (int i = 0; i < 1300; ++i) m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::OwnMaxHP());
+}
+
 // The warehouse keeps what is stored in it across entries: its balance lists the ring, which comes back
 // into a free bag cell but not onto a taken one; gold goes in and out, never more than there is.
 TEST_F(WorldScriptTest, TheWarehouseKeepsItemsAndGoldAndGivesBackOnlyWhatItHolds) {
@@ -181,10 +202,12 @@ TEST_F(WorldScriptTest, ThePortalLeadsToTheEmptyMarketGroundAndBackAmongTheFirst
     EXPECT_EQ(LinesOf(lines, "SC_GetScope_Avatar").back(), "SC_GetScope_Avatar(avatars=[])");
     EXPECT_EQ(m_world->OwnWorld(), WorldScript::kPortalWorldID);
     const size_t before = m_server.GetSent().size();
+    const float hp = m_world->OwnHP();
     m_world->Step();
     m_world->Step();
     m_world->Step();
     EXPECT_EQ(m_server.GetSent().size(), before) << "the first world's clock spoke to the market ground";
+    EXPECT_EQ(m_world->OwnHP(), hp) << "HP recovered on the market ground";
 
     // The driver logs on anew: the avatar enters the market ground it is in, and warps back from there.
     const driver::NamedRequest tryOnMarket{"CS_TryOnSession",
