@@ -107,6 +107,8 @@ void EntryItemsAppTest::EnterAndCheck(bool listFirst) {
     EXPECT_FALSE(bag->IsShow());
     EXPECT_EQ(bag->GetHPPotionCount(), WorldScript::kBagPotionCount);
     EXPECT_EQ(bag->GetMPPotionCount(), WorldScript::kBagMPPotionCount);
+    // Every item of the list has a cell of its own: none is hidden under another.
+    EXPECT_EQ(bag->HiddenItemCount(), 0);
     const CUIItemBuffWnd::Entry ring = strip->StripEntry(WorldScript::kRingCell);
     EXPECT_TRUE(ring.active) << "the worn ring is not on the strip";
     EXPECT_EQ(ring.tempUUID, WorldScript::kRingUUID);
