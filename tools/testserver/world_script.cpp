@@ -226,10 +226,10 @@ void WorldScript::ResetWorld() {
     m_Monsters.clear();
     m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
-    m_Monsters[kBoarID] = {demo::kStartX - 450,
-                           demo::kStartZ - 250,
-                           demo::kStartX - 450,
-                           demo::kStartX - 450,
+    m_Monsters[kBoarID] = {demo::kStartX - 390,
+                           demo::kStartZ - 180,
+                           demo::kStartX - 390,
+                           demo::kStartX - 390,
                            demo::kBoarMaxHP,
                            true,
                            false};

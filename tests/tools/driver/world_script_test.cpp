@@ -53,7 +53,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
         "SC_GetScope_Monster(monsters=[{5001, " + kWorld +
             ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
-            ", 1001, (2750, -3450, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
+            ", 1001, (2810, -3380, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
             ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
         // The premium status that opens the warehouse away from an NPC.
