@@ -972,17 +972,19 @@ void WorldScript::Step() {
         if (w.x == w.toX) std::swap(w.fromX, w.toX);
         return At(w.x, w.z, heading, kWalkSpeed);
     };
+    // The client heals and recovers by the second of its own clock; the world by its step's length of it.
+    const float seconds =
+        m_settings.step.count() > 0 ? static_cast<float>(m_settings.step.count()) / 1000.0f : 1.0f;
     for (auto& [id, m] : m_Monsters) {
         if (m.walks && !m.held && !m.fighting)
             m_server.Push(
                 BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
-        // The client heals a monster by its kind's recovery every moment; the world a second at a time.
-        m.hp = std::min(m.whole, m.hp + demo::kMonsterHPRecovery);
+        m.hp = std::min(m.whole, m.hp + demo::kMonsterHPRecovery * seconds);
     }
     // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
     if (!m_bOwnFought && m_fOwnHP > 0.0f) {
-        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery());
-        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery());
+        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery() * seconds);
+        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery() * seconds);
     }
     m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {

@@ -171,8 +171,9 @@ public:
 
     /// Reacts to one received request; call it from the server's message callback.
     void OnRequest(const ClientMessage& message);
-    /// One step of the world's clock (the own thread calls it when the settings give a step): a second of
-    /// the world, in which monsters pace and heal and the idle own avatar recovers.
+    /// One step of the world's clock (the own thread calls it when the settings give a step): monsters pace,
+    /// and they and the idle own avatar heal as much as the client counts in the step's length (a second
+    /// when the caller steps the world).
     void Step();
     /// The world's own clock stops (its thread's steps do nothing) until let go; the caller's Step still
     /// moves the world. A look at what the clock would soon take away waits for nothing but the client.
