@@ -130,9 +130,9 @@ void GameRoadTest::PotionUseStep() {
 
 /// A blow on each kind of the village's monsters but the wolf, from the start: the wisp beside the
 /// merchant, then the boar grazing left of her, then the slime pacing ahead, each in view where the fight
-/// before left the own avatar. A click on each walks the own avatar up to it and the fight's blows reach
-/// the world, a swing after a swing: the wisp takes a second one with no other click. A click on the next
-/// takes the avatar from one fight to the next. The picture shows the target's HP bar, no longer full.
+/// before left the own avatar. A click on the top of each walks the own avatar up to it and the fight's blows
+/// reach the world, a swing after a swing: the wisp takes a second one with no other click. A click on the
+/// next takes the avatar from one fight to the next. The picture shows the target's HP bar, no longer full.
 void GameRoadTest::VillageMonstersStep() {
     using testserver::WorldScript;
     constexpr int kRestX = 170, kRestY = kHeight - 110;
@@ -157,9 +157,15 @@ void GameRoadTest::VillageMonstersStep() {
         for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
             m_x->MoveTo(kRestX, kRestY);
             WaitFrames(2);
-            const PixelSet found = FindPixels(m_x->Grab(), kWorldView, kind.colour);
+            const Picture look = m_x->Grab();
+            const PixelSet found = FindPixels(look, kWorldView, kind.colour);
             if (found.count == 0) break;
-            m_x->Click(found.CentreX(), found.CentreY());
+            // The click goes to the top of the creature's picture, its back or crown: a pointer on any part
+            // of the body finds the monster, not only on the part nearest the ground.
+            const Area body{found.CentreX() - 60, found.CentreY() - 70, 120, 70};
+            const PixelSet upper = FindPixels(look, body, kind.colour);
+            const PixelSet crest = FindPixels(look, Area{body.left, upper.top, body.width, 4}, kind.colour);
+            m_x->Click(crest.CentreX(), upper.top + 2);
             m_x->MoveTo(kRestX, kRestY);
             hit = Until([&] { return struck(1); }, Patience{10s, 30});
         }
