@@ -340,7 +340,9 @@ void LoadEverything(Stores& t) {
     s.LoadMonStateTemplate("MonStateTemplate.MTF", monsters);
     s.LoadEffectTemplate("EffectTemplate.ETF", presets);
     s.LoadEffect3DTemplate("Effect3DTemplate.ETF", emitterTemplates, emitters);
-    s.LoadNpcTemplateClient(npcs);
+    s.LoadNpcItemData("NpcItemData.NIF", npcs);
+    s.LoadNpcItemData("NpcItemData.NNF", npcs);
+    s.LoadNpcItemTemplate("NpcItemTemplate.NIT", npcs);
     s.LoadNoticeClient("NoticeClientData.NOT", notices);
     s.LoadJewelTemplate("JewelMixtureTemplate.JMT", jewels);
     s.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", itemUpgrades);

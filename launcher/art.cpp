@@ -327,10 +327,14 @@ void Icon(Canvas& c, int id, const std::filesystem::path& font) {
 void NewsParts(Canvas& c, int id, const std::filesystem::path& font) {
     const float w = static_cast<float>(c.w()), h = static_cast<float>(c.h());
     switch (id) {
-        case kArtNewsCard:
-            Plate(c, 1, 1, w - 2, h - 2, 6, 1, Hex(0x10203A, 0.88f), Hex(0x0A1528, 0.92f),
+        case kArtNewsCard: {
+            // A card is 180 px high but the next one starts 150 px below it: the frame keeps to the band
+            // from 17 to 163 px, around title, text and date, so neither frame crosses the other.
+            const float row = h / 180.0f;
+            Plate(c, 1, 17 * row, w - 2, 146 * row, 6, 1, Hex(0x10203A, 0.88f), Hex(0x0A1528, 0.92f),
                   Hex(0xD4A84B, 0.7f));
             break;
+        }
         case kArtNewsHeader:
             Word(c, font, "NEWS", SDL_Rect{20, 40, static_cast<int>(w) - 60, 90}, kGoldLight);
             Plate(c, 20, 150, w - 60, 10, 5, 0, kGold, kGold, kGold);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,15 @@
 
 #include "launcher/art.h"
 #include "launcher/button.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/url_opener.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr int kWindowSize = 800;
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 std::string EnvOr(const char* name, const char* fallback) {
@@ -28,11 +30,22 @@ std::string EnvOr(const char* name, const char* fallback) {
     return value && *value ? value : fallback;
 }
 
-SDL_HitTestResult HitTestDragArea(SDL_Window*, const SDL_Point* point, void*) {
-    return point->y < 30 ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+SDL_HitTestResult HitTestDragArea(SDL_Window*, const SDL_Point* point, void* dragHeight) {
+    return point->y < *static_cast<const int*>(dragHeight) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 }  // namespace
+
+WindowFit FitWindow(int size, const SDL_Rect& area) {
+    WindowFit fit;
+    fit.size = size;
+    if (area.w <= 0 || area.h <= 0 || (size <= area.w && size <= area.h)) return fit;
+    fit.scaled = true;
+    fit.size = std::max(1, std::min(area.w, area.h));
+    fit.x = area.x + (area.w - fit.size) / 2;
+    fit.y = area.y + (area.h - fit.size) / 2;
+    return fit;
+}
 
 LauncherOptions DefaultLauncherOptions(const fs::path& installDir) {
     LauncherOptions options;
@@ -88,13 +101,17 @@ bool CLauncherApp::InitSdl() {
     m_bSdlUp = true;
     if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"))
         std::printf("Warning: Linear texture filtering not enabled!");
-    m_context.window = SDL_CreateWindow("Orvik", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        kWindowSize, kWindowSize, SDL_WINDOW_SHOWN);
+    // A screen smaller than the window would cut its top and bottom off: it is shown whole, scaled down.
+    const WindowFit fit = FitWindow(kWindowSize, ScreenArea());
+    m_context.window =
+        SDL_CreateWindow("Orvik", fit.scaled ? fit.x : SDL_WINDOWPOS_UNDEFINED,
+                         fit.scaled ? fit.y : SDL_WINDOWPOS_UNDEFINED, fit.size, fit.size, SDL_WINDOW_SHOWN);
     if (!m_context.window) {
         std::printf("Window could not be created! SDL Error: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowHitTest(m_context.window, HitTestDragArea, nullptr);
+    m_nDragHeight = 30 * fit.size / kWindowSize;
+    SDL_SetWindowHitTest(m_context.window, HitTestDragArea, &m_nDragHeight);
     SDL_SetWindowBordered(m_context.window, SDL_FALSE);
     m_context.renderer =
         SDL_CreateRenderer(m_context.window, -1,
@@ -106,6 +123,8 @@ bool CLauncherApp::InitSdl() {
         std::printf("Renderer could not be created! SDL Error: %s\n", SDL_GetError());
         return false;
     }
+    // Drawing and the mouse keep the window's own layout; the renderer scales both to the window's size.
+    if (fit.scaled) SDL_RenderSetLogicalSize(m_context.renderer, kWindowSize, kWindowSize);
     SDL_SetRenderDrawColor(m_context.renderer, 255, 255, 255, 255);
     bool ok = true;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
@@ -158,6 +177,13 @@ bool CLauncherApp::Init() {
     m_runner = std::make_unique<CUpdateRunner>(m_options.update);
     if (m_options.startUpdateThread) m_runner->Start();
     return true;
+}
+
+SDL_Rect CLauncherApp::ScreenArea() const {
+    if (m_options.screenArea) return *m_options.screenArea;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) == 0 || SDL_GetDisplayBounds(0, &area) == 0) return area;
+    return SDL_Rect{0, 0, 0, 0};
 }
 
 GuiObject* CLauncherApp::Widget(const std::string& name) const {
@@ -269,7 +295,17 @@ void CLauncherApp::RenderFrame() {
     for (const auto& widget : m_widgets)
         if (widget->IsVisible()) widget->Draw();
     if (m_runner) m_runner->Status().TryCopy(m_strDisplayText);
-    SDLClass::text(&m_context, 28, 758, kWhite, "%s", m_strDisplayText.c_str());
+    TakeFailedPages();
+    SDLClass::text(&m_context, 28, 758, kWhite, "%s", ShownLine().c_str());
+}
+
+void CLauncherApp::TakeFailedPages() {
+    const uint32_t now = platform::GetTickCount();
+    for (const std::string& page : platform::GetUrlOpener().TakeFailedPages()) {
+        m_strNotice = kPageNotOpenedText + page;
+        m_nNoticeSince = now;
+    }
+    if (!m_strNotice.empty() && now - m_nNoticeSince >= kPageNotOpenedMs) m_strNotice.clear();
 }
 
 void CLauncherApp::PresentFrame() {

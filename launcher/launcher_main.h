@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,28 @@ inline constexpr const char* kDefaultNewsFeedUrl = "https://www.orvik.invalid/ap
 inline constexpr const char* kDefaultArticlePrefix = "https://www.orvik.invalid/news/article/";
 inline constexpr const char* kDefaultRegisterUrl = "https://www.orvik.invalid/register";
 
+/// The line that stands in for the status when a page could not be opened; the page follows.
+inline constexpr const char* kPageNotOpenedText = "No web browser could open the page: ";
+/// How long that line stands before the status shows again.
+inline constexpr uint32_t kPageNotOpenedMs = 10000;
+
+/// The window's side in its own layout: every position of the widgets is in these pixels.
+inline constexpr int kWindowSize = 800;
+
+/// Where the square launcher window goes on the screen.
+struct WindowFit {
+    int x = 0;
+    int y = 0;
+    int size = kWindowSize;
+    /// Smaller than its layout: shown scaled down, placed at (x, y). Otherwise the desktop places it.
+    bool scaled = false;
+};
+
+/// The window of `size` pixels within the screen area a window may take: as it is when it fits there,
+/// else as large as the area's smaller side, centred in the area, so that all of it can be seen and
+/// reached. An empty area (unknown) leaves the window as it is.
+WindowFit FitWindow(int size, const SDL_Rect& area);
+
 /// Everything the launcher window takes from its surroundings; tests point it at loopback servers and
 /// temporary folders.
 struct LauncherOptions {
@@ -32,6 +56,9 @@ struct LauncherOptions {
     /// Pictures shipped beside the program ("<id>.png") replace the built-in ones.
     std::filesystem::path artDir;
     bool startUpdateThread = true;
+    /// The part of the screen the window may take; unset: the first display's usable area, as the
+    /// desktop reports it (without its panels).
+    std::optional<SDL_Rect> screenArea;
 };
 
 /// The settings of this installation, each address overridable from the environment: ORVIK_UPDATE_URL,
@@ -82,7 +109,11 @@ public:
     CNewsBox* NewsBox() const { return m_pNewsBox; }
     CScrollBar* ScrollBar() const { return m_pScrollBar; }
     CUpdateRunner* Updater() const { return m_runner.get(); }
+    /// The copy of the update's status, as last taken.
     const std::string& DisplayText() const { return m_strDisplayText; }
+    /// The line at the bottom of the window: a page that could not be opened while that word stands,
+    /// else the status.
+    const std::string& ShownLine() const { return m_strNotice.empty() ? m_strDisplayText : m_strNotice; }
 
 private:
     bool InitSdl();
@@ -90,6 +121,8 @@ private:
     void RunAction(int actionId);
     void StartClient();
     void Quit(int exitCode);
+    SDL_Rect ScreenArea() const;
+    void TakeFailedPages();
 
     LauncherOptions m_options;
     SDLClass m_context;
@@ -100,6 +133,10 @@ private:
     CNewsBox* m_pNewsBox = nullptr;
     std::unique_ptr<CUpdateRunner> m_runner;
     std::string m_strDisplayText;
+    std::string m_strNotice;
+    uint32_t m_nNoticeSince = 0;
+    /// The height of the drag area at the top, in the window's pixels on the screen.
+    int m_nDragHeight = 30;
     bool m_bQuit = false;
     bool m_bEndNow = false;
     int m_nExitCode = 0;

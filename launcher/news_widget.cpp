@@ -2,7 +2,6 @@
 
 #include "launcher/art.h"
 #include "launcher/sdl_class.h"
-#include "platform/message_box.h"
 #include "platform/url_opener.h"
 
 namespace tellwyn {
@@ -13,11 +12,7 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 }  // namespace
 
 bool OpenWebPage(const std::string& url) {
-    if (platform::OpenUrl(url)) return true;
-    const std::string text = "The page could not be opened: no web browser could be started for it.\n" +
-                             platform::UrlWithoutCredentials(url);
-    platform::ShowMessageBox(text, "Error", MB_OK);
-    return false;
+    return platform::OpenUrl(url);
 }
 
 bool OpenNewsArticle(const std::string& articlePrefix, const std::string& slug) {

@@ -7,8 +7,8 @@
 
 namespace tellwyn {
 
-/// Opens a page of the operator's web site in the user's browser; when none can be started for it, a box
-/// says so and names the page. False then.
+/// Opens a page of the operator's web site in the user's browser. False when it could not be handed to
+/// one; the window tells the player of every page that could not be opened (the URL opener keeps them).
 bool OpenWebPage(const std::string& url);
 
 /// Opens the article page of a news item: the prefix (ending in "news/article/") and the slug,

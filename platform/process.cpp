@@ -52,6 +52,13 @@ public:
             if (int e = posix_spawn_file_actions_addchdir_np(&m_actions, options.working_directory.c_str()))
                 return e;
         }
+        if (options.detach_terminal) {
+            for (const int fd : {0, 1, 2}) {
+                if (int e = posix_spawn_file_actions_addopen(&m_actions, fd, "/dev/null",
+                                                             fd == 0 ? O_RDONLY : O_WRONLY, 0))
+                    return e;
+            }
+        }
         // Sockets and files of the caller that lack close-on-exec stay with the caller.
         if (int e = posix_spawn_file_actions_addclosefrom_np(&m_actions, 3)) return e;
         return 0;
@@ -133,6 +140,13 @@ bool NamesEqual(std::string_view a, std::string_view b, NameMatch match) {
     return true;
 }
 
+WaitResult ExitOf(int status) {
+    WaitResult result;
+    result.state = WaitState::kExited;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
 }  // namespace
 
 SpawnResult PosixProcessSpawner::Spawn(const std::string& program, const std::vector<std::string>& args,
@@ -180,11 +194,7 @@ WaitResult PosixProcessSpawner::Wait(pid_t pid, int timeout_ms) {
             result.error = errno;
             return result;
         }
-        if (got == pid) {
-            result.state = WaitState::kExited;
-            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return result;
-        }
+        if (got == pid) return ExitOf(status);
         if (Clock::now() >= deadline) {
             result.state = WaitState::kRunning;
             return result;
@@ -195,11 +205,24 @@ WaitResult PosixProcessSpawner::Wait(pid_t pid, int timeout_ms) {
 }
 
 void PosixProcessSpawner::Detach(pid_t pid) {
+    WhenEnded(pid, {});
+}
+
+void PosixProcessSpawner::WhenEnded(pid_t pid, std::function<void(const WaitResult&)> ended) {
     if (pid <= 0) return;
-    std::thread([pid] {
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t got = -1;
+        while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        WaitResult result;
+        if (got == pid) {
+            result = ExitOf(status);
+        } else {
+            result.state = WaitState::kError;
+            result.error = errno;
+        }
+        if (ended) ended(result);
     }).detach();
 }
 

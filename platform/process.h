@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ struct SpawnOptions {
     /// Look a program name without '/' up in PATH. Off: the name is a path (relative to the working
     /// folder), as the Windows build found its programs beside itself.
     bool search_path = false;
+    /// Standard input, output and error on /dev/null: the program neither reads the caller's terminal
+    /// nor writes to it.
+    bool detach_terminal = false;
 };
 
 struct SpawnResult {
@@ -44,6 +48,9 @@ public:
     virtual WaitResult Wait(pid_t pid, int timeout_ms) = 0;
     /// Nobody will wait for this child: its exit is collected in the background so no zombie stays.
     virtual void Detach(pid_t pid) = 0;
+    /// As Detach, and `ended` gets the child's exit once it has ended, on a thread of the spawner: it only
+    /// hands the result over.
+    virtual void WhenEnded(pid_t pid, std::function<void(const WaitResult&)> ended) = 0;
 };
 
 class PosixProcessSpawner : public ProcessSpawner {
@@ -52,6 +59,7 @@ public:
                       const SpawnOptions& options) override;
     WaitResult Wait(pid_t pid, int timeout_ms) override;
     void Detach(pid_t pid) override;
+    void WhenEnded(pid_t pid, std::function<void(const WaitResult&)> ended) override;
 };
 
 /// The process's spawner, installed at start-up behind `CSingleObject<ProcessSpawner>` (none is built in).

@@ -119,6 +119,8 @@ struct Queued {
     MSG msg;
     int vk = 0;  ///< the key or button whose state the message changes (0: none)
     bool down = false;
+    /// A frame runs with this message before the next one is taken.
+    bool ownFrame = false;
 };
 
 using KeyTable = std::array<bool, 256>;
@@ -132,7 +134,8 @@ struct Queue {
     /// A press is latched until a frame has run with it (kFresh: not yet, kSeen: one has), so a key that
     /// goes down and up between two frames still reads as down in one of them.
     std::array<uint8_t, 256> latch{};
-    /// A button edge went out: a frame runs with it before the next message is taken.
+    /// A button edge, or a press of Tab or Enter or its character, went out: a frame runs with it before the
+    /// next message is taken.
     bool frameDue = false;
     /// A pointer move went out since the last frame began.
     bool movedSinceFrame = false;
@@ -186,8 +189,8 @@ void CloseDeadline(std::chrono::milliseconds deadline) {
     }
 }
 
-void Post(uint32_t message, WPARAM w, LPARAM l, int vk = 0, bool down = false) {
-    Q().messages.push_back(Queued{MSG{message, w, l, SDL_GetTicks()}, vk, down});
+void Post(uint32_t message, WPARAM w, LPARAM l, int vk = 0, bool down = false, bool ownFrame = false) {
+    Q().messages.push_back(Queued{MSG{message, w, l, SDL_GetTicks()}, vk, down, ownFrame});
 }
 
 constexpr uint8_t kFresh = 1;
@@ -252,12 +255,19 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
     if (wasDown) l |= 1u << 30;
     if (!down) l |= 1u << 31;
     const uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l), vk, down);
+    // Tab and Enter move the typing to another box or end it, and the frames read them a frame after their
+    // messages (the keyboard is polled at a frame's end) or at their release (the key messages): the press,
+    // its character and the release each go out with a frame of their own. So the box the key leaves has
+    // taken every character typed before it, the key is read before its character empties the line, and
+    // nothing typed after it goes to the box it left, however quickly the keys came and whichever way a
+    // window reads the key.
+    const bool movesTyping = vk == VK_TAB || vk == VK_RETURN;
+    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l), vk, down, movesTyping);
     // SDL gives no text event for these keys; the text-input line expects their characters.
     if (down && !sys) {
         if (vk == VK_BACK) Post(WM_CHAR, 8, 1);
-        if (vk == VK_RETURN) Post(WM_CHAR, 13, 1);
-        if (vk == VK_TAB) Post(WM_CHAR, 9, 1);
+        if (vk == VK_RETURN) Post(WM_CHAR, 13, 1, 0, false, true);
+        if (vk == VK_TAB) Post(WM_CHAR, 9, 1, 0, false, true);
     }
 }
 
@@ -423,7 +433,7 @@ bool PeekMessage(MSG& msg) {
     q.messages.pop_front();
     if (next.vk != 0) SetDown(q.down, &q.latch, next.vk, next.down);
     if (next.msg.message == WM_MOUSEMOVE) q.movedSinceFrame = true;
-    if (IsButtonEdge(next.msg.message)) q.frameDue = true;
+    if (IsButtonEdge(next.msg.message) || next.ownFrame) q.frameDue = true;
     msg = next.msg;
     return true;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "platform/process.h"
 #include "platform/single_object.h"
@@ -24,6 +26,18 @@ bool StartsWithIgnoreCase(const std::string& text, const char* prefix) {
 
 }  // namespace
 
+// Shared with the threads that watch xdg-open, which may outlive the opener.
+struct XdgUrlOpener::Failures {
+    std::mutex lock;
+    std::deque<std::string> pages;
+
+    void Add(std::string page) {
+        std::lock_guard guard(lock);
+        pages.push_back(std::move(page));
+        while (pages.size() > kKeptFailures) pages.pop_front();
+    }
+};
+
 std::string UrlWithoutCredentials(const std::string& url) {
     const size_t scheme = url.find("://");
     const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
@@ -39,19 +53,24 @@ bool IsWebUrl(const std::string& url) {
            (StartsWithIgnoreCase(url, "https://") && url.size() > 8);
 }
 
+XdgUrlOpener::XdgUrlOpener() : m_failures(std::make_shared<Failures>()) {}
+
 bool XdgUrlOpener::Open(const std::string& url) {
+    const std::string page = UrlWithoutCredentials(url);
     if (!IsWebUrl(url)) {
-        std::fprintf(stderr, "[OpenUrl] refused, not a web address: %s\n", url.c_str());
+        std::fprintf(stderr, "[OpenUrl] refused, not a web address: %s\n", page.c_str());
+        m_failures->Add(page);
         return false;
     }
     SpawnOptions options;
     options.search_path = true;
+    // Without a browser xdg-open names every one it tried on its standard error, a screenful for one
+    // click; its exit status tells the same in one word.
+    options.detach_terminal = true;
     ProcessSpawner& spawner = GetProcessSpawner();
     SpawnResult started = spawner.Spawn("xdg-open", {url}, options);
     if (!started.ok()) {
-        // The page is named so the user can open it by hand; what xdg-open itself cannot do (no browser
-        // on the machine) it says on the standard error it shares with this program.
-        const std::string page = UrlWithoutCredentials(url);
+        // The page is named so the user can open it by hand.
         if (started.error == ENOENT)
             std::fprintf(
                 stderr,
@@ -61,10 +80,21 @@ bool XdgUrlOpener::Open(const std::string& url) {
         else
             std::fprintf(stderr, "[OpenUrl] xdg-open could not be started (%s). The page: %s\n",
                          std::strerror(started.error), page.c_str());
+        m_failures->Add(page);
         return false;
     }
-    spawner.Detach(started.pid);
+    // Not waited for: a browser that xdg-open starts itself may run until the user closes it.
+    spawner.WhenEnded(started.pid, [failures = m_failures, page](const WaitResult& ended) {
+        if (ended.state == WaitState::kExited && ended.exit_code != 0) failures->Add(page);
+    });
     return true;
+}
+
+std::vector<std::string> XdgUrlOpener::TakeFailedPages() {
+    std::lock_guard guard(m_failures->lock);
+    std::vector<std::string> pages(m_failures->pages.begin(), m_failures->pages.end());
+    m_failures->pages.clear();
+    return pages;
 }
 
 UrlOpener& GetUrlOpener() {

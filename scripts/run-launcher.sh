@@ -28,10 +28,10 @@ data=$(demo_data "$build")
 demo=$(realpath -m "${ORVIK_DEMO_DIR:-$build/launcher-demo}")
 mkdir -p "$demo/install" "$demo/config/Kivo/Orvik" "$demo/state"
 # The launcher patches the folder it lives in, so it runs from a copy inside the demo installation.
-install -m 755 "$build/launcher/tellwyn" "$demo/install/tellwyn"
 # The client the launcher starts, under the name it starts, and the data set; files the launcher has
-# brought up to date since are kept.
-install -m 755 "$build/client/corvane" "$demo/install/corvane"
+# brought up to date since are kept. A program of an earlier run that still runs is kept as it is.
+install_program "$build/launcher/tellwyn" "$demo/install/tellwyn"
+install_program "$build/client/corvane" "$demo/install/corvane"
 cp -R -n "$data/." "$demo/install/"
 rm -f "$demo/install/.complete"
 # An outdated copy of the published data file, so the data-file check has something to replace.
@@ -65,6 +65,7 @@ world=$!
 port=$(wait_for_port "$world_out" "$world")
 if [ -z "$port" ]; then
   echo "run-launcher: the test server's world did not start on port ${ORVIK_GAME_PORT:-20000}: $(tail -n 1 "$world_out")" >&2
+  echo "run-launcher: (another run's world may hold that port; ORVIK_GAME_PORT=0 takes any free one)" >&2
   exit 1
 fi
 export ORVIK_GAME_PORT="$port"
@@ -76,11 +77,17 @@ export ORVIK_ARTICLE_URL="${base}news/article/"
 export ORVIK_REGISTER_URL="${base}register"
 export ORVIK_CONFIG_DIR="$demo/config/Kivo/Orvik"
 export ORVIK_STATE_DIR="$demo/state"
+# Clients that run already are another run's, on that run's world.
+clients_before=$(program_keys "$demo/install/corvane")
 status=0
 "$demo/install/tellwyn" "$@" || status=$?
 # Start hands over to the client and ends the launcher: the world stays up while the client plays on it.
-if [ -n "$(running_program "$demo/install/corvane")" ]; then
+clients=()
+for key in $(program_keys "$demo/install/corvane"); do
+  grep -qxF "$key" <<<"$clients_before" || clients+=("$key")
+done
+if [ ${#clients[@]} -gt 0 ]; then
   echo "run-launcher: the game client runs; the world stops when it ends"
-  while [ -n "$(running_program "$demo/install/corvane")" ]; do sleep 1; done
+  wait_for_processes "${clients[@]}"
 fi
 exit "$status"

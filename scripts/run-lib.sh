@@ -48,10 +48,64 @@ wait_for_port() {
 # running_program PROGRAM: the ids of this user's running processes whose program is the file PROGRAM
 # (one that has ended, or another user's, is left out).
 running_program() {
-  local program p
+  local program line
   program=$(realpath "$1")
-  for p in /proc/[0-9]*; do
-    [ -O "$p" ] && [ "$(readlink "$p/exe" 2>/dev/null)" = "$program" ] && echo "${p#/proc/}"
-  done
+  # One look at every process's program (a process that ends meanwhile is left out).
+  { find /proc/[0-9]*/exe -maxdepth 0 -user "$(id -u)" -printf '%h %l\n' 2>/dev/null || true; } |
+    while IFS= read -r line; do
+      if [ "${line#* }" = "$program" ]; then
+        line=${line%% *}
+        echo "${line#/proc/}"
+      fi
+    done
   return 0
+}
+
+# process_key PID: "PID:START" while the process runs, START being when it started (in clock ticks after
+# boot), so that a later process given the same id has another key; empty once it has ended.
+process_key() {
+  local stat fields
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  # After the name, which may hold spaces itself: the state (field 3 of the file), the start is field 22.
+  read -r -a fields <<<"${stat##*) }"
+  [ "${fields[0]:-Z}" != Z ] && [ -n "${fields[19]:-}" ] && echo "$1:${fields[19]}"
+  return 0
+}
+
+# program_keys PROGRAM: the process_key of every running process of this user whose program is the file
+# PROGRAM, one a line.
+program_keys() {
+  local pid
+  for pid in $(running_program "$1"); do process_key "$pid"; done
+}
+
+# wait_for_processes KEY...: returns once none of the processes of these keys runs any more. A process is
+# followed by its id and start, not by its program file: one whose file a later build replaced still runs.
+wait_for_processes() {
+  local key running
+  while :; do
+    running=""
+    for key in "$@"; do
+      if [ "$(process_key "${key%%:*}")" = "$key" ]; then
+        running=1
+        break
+      fi
+    done
+    [ -n "$running" ] || return 0
+    sleep 1
+  done
+}
+
+# install_program FROM TO: copies the program FROM to TO unless TO is the same already or runs. A running
+# program is never replaced (it would run on from a deleted file, and stop counting as the installed
+# program); the run says so and keeps it.
+install_program() {
+  local from=$1 to=$2 pids=""
+  cmp -s "$from" "$to" && return 0
+  [ -e "$to" ] && pids=$(running_program "$to" | tr '\n' ' ')
+  if [ -n "$pids" ]; then
+    echo "run-launcher: $to runs (process ${pids% }): it is kept as it is; a run after it has ended installs this build's"
+    return 0
+  fi
+  install -m 755 "$from" "$to"
 }

@@ -68,7 +68,6 @@ inline constexpr int32_t kTextWithdrawn = 298;
 inline constexpr int32_t kTextDeposited = 299;
 inline constexpr int32_t kTextWarehouseCharge = 300;
 inline constexpr int32_t kTextNotEnoughStored = 301;
-inline constexpr int32_t kTextShopClosed = 305;
 inline constexpr int32_t kTextComeBackLaterBusy = 306;
 inline constexpr int32_t kTextCombinationNotAllowed = 309;
 inline constexpr int32_t kTextHereIsForTrouble = 310;

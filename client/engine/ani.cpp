@@ -140,7 +140,8 @@ bool CAniX::Load(const std::string& path) {
     }
     std::vector<int32_t> parents(static_cast<size_t>(bones));
     for (int32_t& parent : parents) reader.I32(parent);
-    if (kind != Kind::AX2) {
+    // The int32 that ends AX1 and ax1 files means nothing to the client: a file without it has every table.
+    if (kind != Kind::AX2 && reader.Left() >= sizeof(int32_t)) {
         int32_t ignored = 0;
         reader.I32(ignored);
     }

@@ -1,6 +1,7 @@
 #include "client/engine/draw_memory_text.h"
 
 #include "client/base/rgba.h"
+#include "platform/cp949.h"
 #include "platform/string_table.h"
 
 CDrawMemoryText::CDrawMemoryText()
@@ -54,14 +55,54 @@ void CDrawMemoryText::Set(std::string_view text, const RectF& rect, const Rgba& 
     m_mode = mode;
 }
 
+std::string CDrawMemoryText::FitWords(std::string_view text, int32_t width, const WidthOf& widthOf) {
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (widthOf(word) <= width) {
+            out.append(word);
+        } else {
+            std::string piece;
+            for (size_t i = 0; i < word.size();) {
+                const size_t n = platform::cp949::CharLength(word, i);
+                const std::string_view c = word.substr(i, n);
+                if (!piece.empty() && widthOf(piece + std::string(c)) > width) {
+                    out += piece;
+                    out += ' ';
+                    piece.clear();
+                }
+                piece.append(c);
+                i += n;
+            }
+            out += piece;
+        }
+        if (end < text.size()) out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string CDrawMemoryText::FittedText() {
+    const auto width = static_cast<int32_t>(m_rect.right) - static_cast<int32_t>(m_rect.left);
+    return FitWords(m_text, width, [](std::string_view s) {
+        TextSize size;
+        GetDrawText().GetTextSize(s, size);
+        return size.cx;
+    });
+}
+
 void CDrawMemoryText::Draw() {
     if (!m_bShown) return;
-    GetDrawText().DrawStringInRect(m_text, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom,
+    GetDrawText().DrawStringInRect(FittedText(), m_rect.left, m_rect.top, m_rect.right, m_rect.bottom,
                                    m_first.data(), m_second.data(), m_second.data(), 7);
 }
 
 void CDrawMemoryText::DrawWithMode() {
     if (!m_bShown) return;
-    GetDrawText().DrawStringInRect(m_text, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom,
+    GetDrawText().DrawStringInRect(FittedText(), m_rect.left, m_rect.top, m_rect.right, m_rect.bottom,
                                    m_first.data(), m_second.data(), m_second.data(), m_mode);
 }

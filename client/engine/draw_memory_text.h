@@ -13,6 +13,8 @@
 class CDrawMemoryText {
 public:
     using Measure = std::function<TextSize(std::string_view)>;
+    /// The width a text is wrapped by: the glyph path's, as the drawing measures it.
+    using WidthOf = std::function<int32_t(std::string_view)>;
 
     CDrawMemoryText();
     virtual ~CDrawMemoryText() = default;
@@ -37,6 +39,12 @@ public:
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
     const std::string& GetText() const { return m_text; }
+    /// The text as the box draws it: each word wider than the box broken at the characters where it reaches
+    /// the box's width, so the wrapping, which breaks at blanks, keeps every line inside the box.
+    std::string FittedText();
+    /// The break rule with the measure given; a word that fits is never broken and a double-byte character
+    /// never split.
+    static std::string FitWords(std::string_view text, int32_t width, const WidthOf& widthOf);
 
 private:
     Measure m_measure;

@@ -35,6 +35,10 @@ const std::list<CChatingListBox::Line>& CChatingListBox::Age(float step) {
     return m_Lines;
 }
 
+int32_t CChatingListBox::Height() const {
+    return static_cast<int32_t>(m_Lines.size()) * (GetGUIHost().LineHeight() + 2);
+}
+
 void CChatingListBox::Draw() {
     const int32_t step = GetGUIHost().LineHeight() + 2;
     int32_t i = 0;

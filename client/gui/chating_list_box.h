@@ -29,6 +29,8 @@ public:
     void Draw() override;
     /// The ageing and removal of Draw, without drawing; returns the lines left in order.
     const std::list<Line>& Age(float step);
+    /// How far down from the origin the lines held reach.
+    int32_t Height() const;
 
     std::list<Line> m_Lines;
     int32_t m_nOriginX = 0;

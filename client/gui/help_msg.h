@@ -34,9 +34,9 @@ public:
         return x >= m_HotRect[0] && x < m_HotRect[2] && y >= m_HotRect[1] && y < m_HotRect[3];
     }
     void ResetDelay() { m_fHoverTimer = 0.0f; }
-    /// The box (when its flag is set), then the text in it with the renderer's flags and colour.
+    /// The box (when its flag is set), then the text in it with the renderer's flags and colour: a tooltip is
+    /// never drawn without its text.
     void Draw(uint32_t textFlags, const uint8_t* rgba);
-    void DrawBox();
 
     std::string m_strText;
     int32_t m_nTextW = 0;
@@ -54,6 +54,7 @@ public:
     float m_fDisplayTime = 3.0f;
 
 private:
+    void DrawBox();
     void Measure();
     void Centre();
 };

@@ -133,16 +133,14 @@ void CSliderButton::DrawSlider(int32_t look) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
     DrawPictureQuad(m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom, m_TrackUV);
-    m_Label.SetText(LabelText());
-    m_Label.DrawText(6);
     const size_t uv = look == kPressed ? 2 : (look == kOver ? 1 : 0);
-    glEnable(GL_TEXTURE_2D);
-    BindTexture(m_nTexture);
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
     DrawPictureQuad(static_cast<float>(m_nKnobX - m_nKnobHalf),
                     m_Rect.top - static_cast<float>(m_nKnobOverhang),
                     static_cast<float>(m_nKnobX + m_nKnobHalf),
                     m_Rect.bottom + static_cast<float>(m_nKnobOverhang), m_KnobUV[uv]);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The label lies over the knob: the knob crosses the middle of the track, where the label is centred,
+    // and would hide the value it sets.
+    m_Label.SetText(LabelText());
+    m_Label.DrawText(6);
 }

@@ -900,7 +900,7 @@ void CAvatarSelect::ProcessCreateWindow() {
     m_btnCancel.OnDraw(CLogInButton::kNormal);
     m_btnClose.OnDraw(m_btnClose.HitTest(m_Input.mouseX, m_Input.mouseY) ? CLogInButton::kOver
                                                                          : CLogInButton::kNormal);
-    m_editName.Draw();
+    m_editName.Update(-1, -1);
     m_Label.SetColor(255, 255, 255);
     const struct {
         int32_t id, x, y, w;

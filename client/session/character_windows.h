@@ -177,6 +177,9 @@ public:
     virtual void RemoveBuffItem(int32_t slot, int16_t tempUUID) = 0;
     /// The worn rings' entries point at the game client's records.
     virtual void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) = 0;
+    /// The right edge of the icons the strip shows beside the screen rows [top, bottom); 0 when none lies
+    /// there.
+    virtual int32_t IconsRightIn(int32_t top, int32_t bottom) = 0;
     // The tool bar makes, places and draws the strip.
     virtual void Init() = 0;
     virtual void Create() = 0;

@@ -7,7 +7,6 @@
 #include "client/base/rgba.h"
 #include "client/fx/particle_ai.h"
 #include "client/session/client_session.h"
-#include "client/session/combat_host.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
@@ -62,15 +61,15 @@ int32_t LevelTip(int16_t level) {
     }
 }
 
-/// The own HP, MP and SP a message sets: into 0 .. the maxima the client shows.
-void HoldOwnGauges(CWireCheck& check, const TPrivData& own, float& hp, float& mp, float& sp) {
-    CCombatHost& combat = GetCombatHost();
+/// The own HP, MP and SP a message sets: 0 in place of a value below it. The server's value stands above
+/// the maximum the client works out, which knows nothing of what the server adds to it (a buff).
+void HoldOwnGauges(CWireCheck& check, float& hp, float& mp, float& sp) {
     check.Field("hp");
-    wirerules::Gauge(check, hp, combat.GetMaxHP(own));
+    check.Gauge(hp);
     check.Field("mp");
-    wirerules::Gauge(check, mp, combat.GetMaxMP(own));
+    check.Gauge(mp);
     check.Field("sp");
-    wirerules::Gauge(check, sp, combat.GetMaxSP(own));
+    check.Gauge(sp);
 }
 
 /// Outside its own slots the strip finds the entry by TempUUID and never indexes by the slot: a buff used
@@ -141,7 +140,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData_Guage(float& hp, float& mp, float& sp) 
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (!own) return GS_FAILURE;
     CWireCheck check;
-    HoldOwnGauges(check, *own, hp, mp, sp);
+    HoldOwnGauges(check, hp, mp, sp);
     wirerules::Note<SCHandler::SC_UpdatePrivData_Guage>(*this, check);
     own->SetHP(hp);
     own->SetMP(mp);
@@ -258,7 +257,7 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     own->SetDefReDivision(defReDivision);
     own->SetIntellectReDivision(intellectReDivision);
     CWireCheck check;
-    HoldOwnGauges(check, *own, hp, mp, sp);
+    HoldOwnGauges(check, hp, mp, sp);
     wirerules::Note<SCHandler::SC_UI_ResetKiSystem>(*this, check);
     own->SetHP(hp);
     own->SetMP(mp);

@@ -276,8 +276,9 @@ public:
     virtual bool IsPriceInputOpen() = 0;
     /// The shop-name box or the price box has the keyboard.
     virtual bool IsTyping() = 0;
-    /// While the shop-name box has the keyboard, its text becomes the shop name: true when it took it.
-    virtual bool ApplyTypedShopName() = 0;
+    /// Enter: while the shop-name box has the keyboard its text becomes the shop name, else an open price box
+    /// is confirmed as by its OK button; true when the stand took the line.
+    virtual bool TakeTypedLine() = 0;
     /// A request of the stand waits for the server.
     virtual bool IsPending() const = 0;
     /// The stand is shown and its shop-name box has the keyboard.

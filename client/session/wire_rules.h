@@ -1,10 +1,10 @@
 #pragma once
 
 // The boundary rule's second half, where a handler first reads a number whose bound only the session
-// knows (netlib/wire_values.h holds the first, applied to every decoded float): a gauge of the own avatar
-// against the maximum the client shows, a monster's HP against its template, a party or duel member's value
-// against the maximum the message carries, and the floats that travel as the bits of an i32. What a rule
-// refuses or clamps is noted in the connection's log under the message's type, once per type written out.
+// knows (netlib/wire_values.h holds the first, applied to every decoded float): a monster's HP against its
+// template, a party or duel member's value against the maximum the message carries, and the floats that
+// travel as the bits of an i32. What a rule refuses or clamps is noted in the connection's log under the
+// message's type, once per type written out.
 
 #include <cstdint>
 

@@ -423,15 +423,19 @@ void CAvatarEntity::RenderHeadText() {
     TextSize size{};
     draw.GetTextExtent(text, size);
     const int32_t x = SaturatingSub<int32_t>(SaturatingCast<int32_t>(wx), size.cx / 2);
+    if (outlined) {
+        // Overlay text in window coordinates, y up, where the head was projected; the scene keeps its own
+        // lighting, which closing the overlay would switch on.
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_DEPTH_TEST);
+        draw.DrawStringColored(text, x, SaturatingCast<int32_t>(wy), r, g, b, 255, 4, true);
+        glPopAttrib();
+        return;
+    }
     const int32_t y = SaturatingSub<int32_t>(viewport[3], SaturatingCast<int32_t>(wy));
     BeginPixelSpace(viewport);
     draw.SetTextColor(r, g, b, 255);
-    if (outlined) {
-        draw.SetOutlineColor(0, 0, 0, 255);
-        draw.DrawGlyphsOutlined(x, y, text);
-    } else {
-        draw.DrawString(text, x, y, 0);
-    }
+    draw.DrawString(text, x, y, 0);
     draw.ResetColors();
     EndPixelSpace();
 }

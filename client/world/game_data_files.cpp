@@ -11,108 +11,94 @@
 #include "client/world/load_progress.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/script_prop.h"
-#include "client/world/template_reader.h"
 
 namespace {
 
 struct FileLoader {
     std::string_view m_Name;
-    void (*m_Load)(CGameData& d, CScriptProp& s, bool checked);
+    void (*m_Load)(CGameData& d, CScriptProp& s);
 };
 
 const FileLoader kFileLoaders[] = {
     {"AvatarTemplateClient.ATF",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadAvatarTemplateClient("AvatarTemplateClient.ATF", d.m_AvatarTemplates);
      }},
-    {"AvatarTemplateDB.TCT", [](CGameData& d, CScriptProp& s,
-                                bool) { s.LoadAvatarTemplate("AvatarTemplateDB.TCT", d.m_AvatarTemplates); }},
+    {"AvatarTemplateDB.TCT",
+     [](CGameData& d, CScriptProp& s) { s.LoadAvatarTemplate("AvatarTemplateDB.TCT", d.m_AvatarTemplates); }},
     {"CharAniTemplate.CAT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadCharAniTemplate("CharAniTemplate.CAT", d.m_AniTemplates, &d.m_AvatarResource);
      }},
     {"ItemTemplateDB.ITT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadItemTemplate("ItemTemplateDB.ITT", d.m_ItemProp); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadItemTemplate("ItemTemplateDB.ITT", d.m_ItemProp); }},
     {"ItemOptionTemplateDB.IOT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadItemOptionTemplate("ItemOptionTemplateDB.IOT", d.m_ItemProp);
      }},
     {"SkillTemplateDB.STT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadSkillTemplate("SkillTemplateDB.STT", d.m_SkillProp); }},
-    {"CT.CTF", [](CGameData& d, CScriptProp& s, bool) { s.LoadCostumeTemplate("CT.CTF", d.m_ItemProp); }},
-    {"Effect3DScript.ESF", [](CGameData& d, CScriptProp& s,
-                              bool) { s.LoadEff3DScript("Effect3DScript.ESF", d.m_Eff3DScriptProp); }},
-    {"RestatusTemplate.RST", [](CGameData& d, CScriptProp& s,
-                                bool) { s.LoadRestatusTemplate("RestatusTemplate.RST", d.m_Restatus); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadSkillTemplate("SkillTemplateDB.STT", d.m_SkillProp); }},
+    {"CT.CTF", [](CGameData& d, CScriptProp& s) { s.LoadCostumeTemplate("CT.CTF", d.m_ItemProp); }},
+    {"Effect3DScript.ESF",
+     [](CGameData& d, CScriptProp& s) { s.LoadEff3DScript("Effect3DScript.ESF", d.m_Eff3DScriptProp); }},
+    {"RestatusTemplate.RST",
+     [](CGameData& d, CScriptProp& s) { s.LoadRestatusTemplate("RestatusTemplate.RST", d.m_Restatus); }},
     {"PKResetTemplate.PRT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadPKResetTemplate("PKResetTemplate.PRT", d.m_PKResets); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadPKResetTemplate("PKResetTemplate.PRT", d.m_PKResets); }},
     {"PKTemplateDB.PKT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadPKTemplate("PKTemplateDB.PKT", d.m_PKTemplates); }},
-    {"LevelTemplate.NTF", [](CGameData& d, CScriptProp& s,
-                             bool) { s.LoadLevelTemplate("LevelTemplate.NTF", d.m_AvatarResource); }},
-    {"NpcAniTemplate.CAT",
-     [](CGameData&, CScriptProp& s, bool) { s.LoadNpcAniTemplate("NpcAniTemplate.CAT"); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadPKTemplate("PKTemplateDB.PKT", d.m_PKTemplates); }},
+    {"LevelTemplate.NTF",
+     [](CGameData& d, CScriptProp& s) { s.LoadLevelTemplate("LevelTemplate.NTF", d.m_AvatarResource); }},
+    {"NpcAniTemplate.CAT", [](CGameData&, CScriptProp& s) { s.LoadNpcAniTemplate("NpcAniTemplate.CAT"); }},
     {"MonsterTemplateDB.MTT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadMonsterTemplate("MonsterTemplateDB.MTT", d.m_MonsterTemplates);
      }},
     {"EffectTemplate.ETF",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadEffectTemplate("EffectTemplate.ETF", d.m_EffectProp); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadEffectTemplate("EffectTemplate.ETF", d.m_EffectProp); }},
     {"Effect3DTemplate.ETF",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadEffect3DTemplate("Effect3DTemplate.ETF", d.m_Effect3DProp, d.m_ParticleManager);
      }},
     {"NpcItemData.NIF",
-     [](CGameData& d, CScriptProp& s, bool) {
-         CTemplateReader reader(CScriptProp::kNpcItemDataNif);
-         s.LoadNpcItemData(reader, d.m_NPCProp);
-     }},
+     [](CGameData& d, CScriptProp& s) { s.LoadNpcItemData("NpcItemData.NIF", d.m_NPCProp); }},
     {"NpcItemData.NNF",
-     [](CGameData& d, CScriptProp& s, bool) {
-         CTemplateReader reader(CScriptProp::kNpcItemDataNnf);
-         s.LoadNpcItemData(reader, d.m_NPCProp);
-     }},
+     [](CGameData& d, CScriptProp& s) { s.LoadNpcItemData("NpcItemData.NNF", d.m_NPCProp); }},
     {"NpcItemTemplate.NIT",
-     [](CGameData& d, CScriptProp& s, bool) {
-         CTemplateReader reader(CScriptProp::kNpcItemTemplate);
-         s.LoadNpcItemTemplate(reader, d.m_NPCProp);
-     }},
+     [](CGameData& d, CScriptProp& s) { s.LoadNpcItemTemplate("NpcItemTemplate.NIT", d.m_NPCProp); }},
     {"NoticeClientData.NOT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadNoticeClient("NoticeClientData.NOT", d.m_Notices); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadNoticeClient("NoticeClientData.NOT", d.m_Notices); }},
     {"JewelMixtureTemplate.JMT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadJewelTemplate("JewelMixtureTemplate.JMT", d.m_JewelMixtures);
      }},
     {"ItemUpgradeTemplate.IUT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", d.m_ItemUpgrades);
      }},
     {"ScrollItemTemplate.SIT",
-     [](CGameData& d, CScriptProp& s, bool) {
-         s.LoadScrollItemTemplate("ScrollItemTemplate.SIT", d.m_ItemProp);
-     }},
-    {"TreasureTemplate.TTT", [](CGameData& d, CScriptProp& s,
-                                bool) { s.LoadTreasureTemplate("TreasureTemplate.TTT", d.m_Treasures); }},
-    {"QueryData.QDF",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadQueryData("QueryData.QDF", d.m_QuestQuiz); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadScrollItemTemplate("ScrollItemTemplate.SIT", d.m_ItemProp); }},
+    {"TreasureTemplate.TTT",
+     [](CGameData& d, CScriptProp& s) { s.LoadTreasureTemplate("TreasureTemplate.TTT", d.m_Treasures); }},
+    {"QueryData.QDF", [](CGameData& d, CScriptProp& s) { s.LoadQueryData("QueryData.QDF", d.m_QuestQuiz); }},
     {"EventDataTemplate.EDT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadEventDataTemplate("EventDataTemplate.EDT", d.m_EventNotices);
      }},
     {"GambleTemplate.GTT",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadGambleTemplate("GambleTemplate.GTT", d.m_Gambles); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadGambleTemplate("GambleTemplate.GTT", d.m_Gambles); }},
     {"SkillUpgradeTemplate.SUT",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadSkillUpgradeTemplate("SkillUpgradeTemplate.SUT", d.m_SkillUpgrades);
      }},
     {"ClientMapList.mmn",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadMapListMmn("ClientMapList.mmn", d.m_WorldLists); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadMapListMmn("ClientMapList.mmn", d.m_WorldLists); }},
     {"ClientMapList.mif",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadMapListMif("ClientMapList.mif", d.m_WorldLists); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadMapListMif("ClientMapList.mif", d.m_WorldLists); }},
     {"WorldDataPath.WPF",
-     [](CGameData& d, CScriptProp& s, bool) { s.LoadWorldDataPath("WorldDataPath.WPF", d.m_WorldLists); }},
+     [](CGameData& d, CScriptProp& s) { s.LoadWorldDataPath("WorldDataPath.WPF", d.m_WorldLists); }},
     {"MonStateTemplate.MTF",
-     [](CGameData& d, CScriptProp& s, bool) {
+     [](CGameData& d, CScriptProp& s) {
          s.LoadMonStateTemplate("MonStateTemplate.MTF", d.m_MonsterTemplates);
      }},
 };
@@ -136,7 +122,7 @@ void CGameDataFiles::LoadFile(std::string_view file) {
         return;
     }
     CScriptProp script(m_Data.m_Links);
-    loader->m_Load(m_Data, script, m_bLastCheck);
+    loader->m_Load(m_Data, script);
 }
 
 void CGameDataFiles::LoadMonsterModels(int worldID) {
@@ -179,7 +165,8 @@ void CGameDataFiles::Run(const CLoadStep& step) {
             WriteTraceLine(name.c_str());
             break;
         case LoadOp::kCheck:
-            m_bLastCheck = CheckDataFile(step.m_Name);
+            // The file that follows is read whatever the check answers.
+            CheckDataFile(step.m_Name);
             break;
         case LoadOp::kSound:
             m_Data.GetSoundAdmin().LoadSound();

@@ -32,6 +32,4 @@ protected:
     virtual void LoadFile(std::string_view file);
 
     CGameData& m_Data;
-    /// The result of the last data-file check; the NPC item templates are read only after a yes.
-    bool m_bLastCheck = true;
 };

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +38,6 @@ class CScriptProp {
 public:
     /// The text "Item OptionDB Load Error" shown when the item option file cannot be opened.
     static constexpr std::string_view kItemOptionLoadError = "Item OptionDB Load Error";
-
-    /// The three fixed files of the NPC templates, read in this order.
-    static constexpr std::string_view kNpcItemDataNif = "NpcItemData.NIF";
-    static constexpr std::string_view kNpcItemDataNnf = "NpcItemData.NNF";
-    static constexpr std::string_view kNpcItemTemplate = "NpcItemTemplate.NIT";
 
     explicit CScriptProp(CTemplateLinks& links) : m_Links(links) {}
 
@@ -94,11 +88,11 @@ public:
     /// Reads after the monster templates, whose state template ids give the records their keys.
     bool LoadMonStateTemplate(std::string_view fileName, CMonsterTemplateStore& store);
     bool LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplateStore& store);
-    /// NpcItemData.NIF, then .NNF (a template of the first wins), then NpcItemTemplate.NIT, which is read
-    /// only when itemTemplateChecked (the data-file check of that file) is absent or says yes.
-    bool LoadNpcTemplateClient(CNPCProp& store, const std::function<bool()>& itemTemplateChecked = {});
+    /// NpcItemData.NIF, then .NNF: a template of the first wins.
+    bool LoadNpcItemData(std::string_view fileName, CNPCProp& store);
     bool LoadNpcItemData(CTemplateReader& reader, CNPCProp& store);
-    /// A record for an NPC without template is read and dropped.
+    /// NpcItemTemplate.NIT, after the item data. A record for an NPC without template is read and dropped.
+    bool LoadNpcItemTemplate(std::string_view fileName, CNPCProp& store);
     bool LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store);
 
     bool LoadMapListMmn(std::string_view fileName, CWorldLists& store);

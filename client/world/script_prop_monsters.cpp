@@ -239,11 +239,21 @@ bool CScriptProp::LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplate
     });
 }
 
+bool CScriptProp::LoadNpcItemData(std::string_view fileName, CNPCProp& store) {
+    CTemplateReader reader(fileName);
+    return LoadNpcItemData(reader, store);
+}
+
 bool CScriptProp::LoadNpcItemData(CTemplateReader& reader, CNPCProp& store) {
     return LoadOneSection(reader, [&] {
         if (!ReadNpcItemData(reader, store, store.NextNpcTemplate())) return RecordResult::Failed;
         return store.KeepNpcTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
+}
+
+bool CScriptProp::LoadNpcItemTemplate(std::string_view fileName, CNPCProp& store) {
+    CTemplateReader reader(fileName);
+    return LoadNpcItemTemplate(reader, store);
 }
 
 bool CScriptProp::LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store) {
@@ -256,15 +266,4 @@ bool CScriptProp::LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store) 
         if (!ReadNpcItemTemplate(reader, store, t ? *t : dropped)) return RecordResult::Failed;
         return t ? RecordResult::Stored : RecordResult::Refused;
     });
-}
-
-bool CScriptProp::LoadNpcTemplateClient(CNPCProp& store, const std::function<bool()>& itemTemplateChecked) {
-    bool ok = true;
-    for (std::string_view name : {kNpcItemDataNif, kNpcItemDataNnf}) {
-        CTemplateReader reader(name);
-        ok = LoadNpcItemData(reader, store) && ok;
-    }
-    if (itemTemplateChecked && !itemTemplateChecked()) return false;
-    CTemplateReader reader(kNpcItemTemplate);
-    return LoadNpcItemTemplate(reader, store) && ok;
 }

@@ -29,8 +29,18 @@ struct DemoLayout {
     static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
     static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
     static constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
-    /// Slot 2 stands in the middle third of the window.
+    /// Slot 2 stands in the middle third of the window, slot 3 in the right one.
     static constexpr int kSlot2X = kWidth / 2;
+    static constexpr int kSlot3X = kWidth * 5 / 6;
+    /// The avatar screen's menu button in the middle ("Create Avatar" in the selection mode).
+    static constexpr int kCreateX = (kWidth - 330) * 9 / 10 + 110 + 55;
+    static constexpr int kMenuY = (kHeight - 20) * 98 / 100 + 10;
+    /// The creation mode's middle nation stands in the middle of the window, its chest here.
+    static constexpr int kNationY = kHeight / 2 - 84;
+    /// The name window over the middle nation once it has played its act.
+    static constexpr Area kNameWindow{290 + 280 + 5, (kHeight - 201) * 3 / 4 + 5, 170, 190};
+    /// The name window's OK button.
+    static constexpr int kNameOkX = 290 + 280 + 13 + 37, kNameOkY = (kHeight - 201) * 3 / 4 + 178 + 9;
     static int BoardEnterX(int slot = 1) {
         const float w = static_cast<float>(kWidth);
         const float side = static_cast<float>(slot - 2) * 0.5f;

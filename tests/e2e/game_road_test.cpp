@@ -2,6 +2,8 @@
 // server selection, login, avatar selection, loading, the world, the exit window and back, against the test
 // server's world on loopback and the demo data set.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/game_road.h"
 #include "tools/datagen/demo_ids.h"
@@ -11,6 +13,7 @@ namespace e2e {
 namespace {
 
 constexpr uint16_t kLogonRequest = 1002;
+constexpr uint16_t kCreateAvatarRequest = 1003;
 constexpr uint16_t kEnterSessionRequest = 1007;
 constexpr uint16_t kLeaveSessionRequest = 1008;
 constexpr uint16_t kAttackRequest = 2012;
@@ -125,7 +128,6 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     SkillBookStep(up);
     CharacterPageStep(up);
     InventoryWareHouseStep(up);
-    BarterStep();
     ChatHistoryStep();
     // What lies on the ground and a draught of the bag, at the start; the merchant buys the picked-up potion.
     PickupStep();
@@ -150,6 +152,8 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuizStep(up);
     MinimapStep();
     OwnStandStep(up);
+    // The barter gives the bag's draught stack away: the steps that use it come before.
+    BarterStep();
     // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
     // idle (the stand's seat) come before.
     DuelStep();
@@ -186,9 +190,38 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
         << "the plate still names the first avatar (\"Aldric\", not \"Sefa\")"
         << Saw("10-second-avatar-in-world");
 
-    const e2e::Picture exitWindow = openExitWindow("11-exit-window", second);
-    m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
+    // A new avatar: back at the selection, the creation screen, the middle nation picked, a name typed and
+    // OK; the avatar stands in the third slot and enters the world.
+    const e2e::Picture toCreate = openExitWindow("10a-exit-window", second);
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
     ASSERT_TRUE(Received(kLeaveSessionRequest, 2, "the session was not left"));
+    const e2e::Picture selectAgain = NextScreen("10b-avatar-selection", toCreate);
+    m_x->Click(Layout::kCreateX, Layout::kMenuY);
+    const e2e::Picture nations = NextScreen("10c-avatar-creation", selectAgain);
+    m_x->Click(kWidth / 2, Layout::kNationY);
+    const auto nameWindow = [&](const e2e::Picture& p) {
+        return ChangedShare(p, nations, Layout::kNameWindow) > 0.3;
+    };
+    const e2e::Picture naming = Shot("10d-name-window", nameWindow);
+    ASSERT_TRUE(nameWindow(naming)) << "no name window over the picked nation" << Saw("10d-name-window");
+    m_x->Type("Brannoc");
+    m_x->Click(Layout::kNameOkX, Layout::kNameOkY);
+    ASSERT_TRUE(Received(kCreateAvatarRequest, 1, "no creation request"));
+    EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
+    const e2e::Picture three = NextScreen("10e-avatar-selection-three", naming);
+    m_x->Click(Layout::kSlot3X, Layout::kSlotY);
+    m_x->Click(Layout::BoardEnterX(3), Layout::kBoardEnterY);
+    ASSERT_TRUE(Received(kEnterSessionRequest, 3, "the created avatar did not enter the world"));
+    EXPECT_EQ(m_world->EnteredSlot(), 3);
+    const e2e::Picture created = Steady("10f-created-avatar-in-world", [&](const e2e::Picture& p) {
+        return ShowsWorld(p) && OwnPlateWidth(p) > 0;
+    });
+    EXPECT_GT(OwnPlateWidth(created), 0)
+        << "no name plate over the created avatar" << Saw("10f-created-avatar-in-world");
+
+    const e2e::Picture exitWindow = openExitWindow("11-exit-window", created);
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
+    ASSERT_TRUE(Received(kLeaveSessionRequest, 3, "the session was not left"));
     const e2e::Picture again = ServerSelection("12-server-selection-again");
     EXPECT_TRUE(Differs(again, exitWindow)) << Saw("12-server-selection-again");
 

@@ -189,8 +189,9 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
 
 /// The other avatar challenges the own one: OK in the duel window's question box sends the answer and
 /// opens the bet page left of the inventory; the world starts the duel, which closes the page and the
-/// inventory, and ends it in the own avatar's win: the win banner stands in the middle of the screen
-/// until it goes. Nothing was staked; every window the duel opened is closed again.
+/// inventory, and runs it: the other avatar strikes the own one. Felled, it leaves the own avatar the win:
+/// the win banner stands in the middle of the screen until it goes. Nothing was staked; every window the
+/// duel opened is closed again.
 void GameRoadTest::DuelStep() {
     constexpr uint16_t kDuelResponse = 5102;
     const e2e::Picture before = m_x->Grab();
@@ -206,12 +207,25 @@ void GameRoadTest::DuelStep() {
 }
 
 /// An accepted duel from its answer on: the bet page opens over `before`, the world starts the duel,
-/// which closes the page, and ends it in the own avatar's win; the banner stands until it goes.
+/// which closes the page, and runs it: the duel goes on past the other avatar's first blow. The world then
+/// fells the other avatar, which ends the duel in the own avatar's win; the banner stands until it goes.
 void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before) {
     const e2e::Picture open = Shot(prefix + "-duel-bet-page", [&](const e2e::Picture& p) {
         return ChangedShare(p, before, kBetPage) > 0.3;
     });
     EXPECT_GT(ChangedShare(open, before, kBetPage), 0.3) << "no bet page" << Saw(prefix + "-duel-bet-page");
+    const float hp = m_world->OwnHP();
+    EXPECT_TRUE(Until([&] { return m_world->DuelRunning() && m_world->OwnHP() < hp; }, kPatience))
+        << "the other avatar struck no blow in a running duel";
+    // The world's clock waits while the road looks: no blow fells the own avatar meanwhile.
+    m_world->HoldClock(true);
+    const e2e::Picture running = Shot(prefix + "-duel-running", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kBetPage) < 0.3;
+    });
+    EXPECT_FALSE(WinBannerShown(running)) << "the duel ended at its start" << Saw(prefix + "-duel-running");
+    EXPECT_TRUE(m_world->DuelRunning());
+    m_world->FellOtherInDuel();
+    m_world->HoldClock(false);
     const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown);
     EXPECT_TRUE(WinBannerShown(won)) << "no win banner" << Saw(prefix + "-duel-won");
     EXPECT_LT(ChangedShare(won, before, kBetPage), 0.3)
@@ -223,15 +237,15 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
 
 /// The own avatar challenges the other one: a Shift+click on it opens the actions menu beside the
 /// pointer, whose duel button asks in the duel window's question box; OK sends the challenge, the world
-/// accepts it, the bet page opens, and the duel ends in the own avatar's win as before. The menu closed
-/// itself and every window the duel opened is closed again; the own avatar is in its win state again,
+/// accepts it, the bet page opens, and the duel runs and ends in the own avatar's win as before. The menu
+/// closed itself and every window the duel opened is closed again; the own avatar is in its win state again,
 /// and the other avatar, held still while it was clicked, paces on.
 void GameRoadTest::DuelChallengeStep() {
     constexpr uint16_t kDuelRequest = 5101;
-    // The menu's buttons: a grey with a bluer cast, in a column 50 pixels right of the pointer and from
-    // 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
+    // The menu's buttons, each a picture framed in gold, in a column 50 pixels right of the pointer and
+    // from 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
     const auto isActionButton = [](int r, int g, int b) {
-        return std::abs(r - g) <= 4 && b - r >= 34 && b - r <= 46 && r >= 60 && r <= 165;
+        return std::abs(r - 178) <= 20 && std::abs(g - 150) <= 20 && std::abs(b - 92) <= 20;
     };
     const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
 
@@ -272,9 +286,9 @@ void GameRoadTest::DuelChallengeStep() {
         m_x->ClickHolding("Shift_L", x, y);
         const e2e::Picture menu = Shot(
             "07v-duel-actions-menu",
-            [&](const e2e::Picture& p) { return FindPixels(p, menuAt(x, y), isActionButton).count > 2000; },
+            [&](const e2e::Picture& p) { return FindPixels(p, menuAt(x, y), isActionButton).count > 600; },
             kGlance);
-        menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 2000;
+        menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 600;
     }
     m_world->HoldOtherAvatar(false);
     // What the search saw, for whoever reads the artefacts.
@@ -289,7 +303,7 @@ void GameRoadTest::DuelChallengeStep() {
     });
     ASSERT_GT(ChangedShare(challenge, before, kDuelQuestion), 0.2)
         << "the duel button asked no question" << Saw("07v-duel-challenge-question");
-    EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 200)
+    EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 100)
         << "the actions menu is still open" << Saw("07v-duel-challenge-question");
     m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
     ASSERT_TRUE(Received(kDuelRequest, asked + 1, "the challenge did not reach the server"));

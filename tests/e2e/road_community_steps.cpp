@@ -184,10 +184,10 @@ void GameRoadTest::ChatHistoryStep() {
 }
 
 /// The party and the friend list: "/party Tamsin" invites the other avatar, the world accepts and the
-/// party window shows the two members' HP gauges at the right edge; its leave button and the question's
-/// OK leave the party again and the window closes. "/friend Tamsin" lists the other avatar, which the
-/// world accepts; the friend list (B) shows it online and closes again. Afterwards the client's friend
-/// list holds Tamsin (the world keeps no list).
+/// party window shows the two members' HP gauges at the right edge, each at its own level; its leave button
+/// and the question's OK leave the party again and the window closes. "/friend Tamsin" lists the other
+/// avatar, which the world accepts; the friend list (B) shows it online and closes again. Afterwards the
+/// client's friend list holds Tamsin (the world keeps no list).
 void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
     constexpr uint16_t kInviteRequest = 5001;
     constexpr uint16_t kLeaveRequest = 5003;
@@ -203,6 +203,16 @@ void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
     };
     const e2e::Picture joined = Shot("07m-party-of-two", twoGauges);
     EXPECT_TRUE(twoGauges(joined)) << "the party window does not show two members" << Saw("07m-party-of-two");
+    // Each line starts with its member's level: the own avatar's "Lv. 50" above the other's "Lv. 12". One
+    // level for both would draw the same text in both lines, pixel for pixel.
+    int levelsDiffer = 0;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 6; x < 46; ++x) {
+            const uint8_t* own = joined.At(party.left + x, party.top + 23 + y);
+            const uint8_t* other = joined.At(party.left + x, party.top + 2 * 23 + y);
+            levelsDiffer += IsWhiteText(own[0], own[1], own[2]) != IsWhiteText(other[0], other[1], other[2]);
+        }
+    EXPECT_GT(levelsDiffer, 10) << "both members show the same level" << Saw("07m-party-of-two");
 
     // Leave: the button below the lines, then OK in the party's own question box (centred).
     m_x->Click(party.left + 48, party.top + 3 * 23 + 2 + 12);

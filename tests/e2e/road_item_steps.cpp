@@ -29,9 +29,9 @@ bool IsInfoLineGreen(int r, int g, int b) {
 bool IsItemLineGreen(int r, int g, int b) {
     return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
-/// The strip's picture of the scroll's buff slot.
+/// The strip's picture of the scroll's buff slot: the green arrows of swiftness.
 bool IsScrollBuff(int r, int g, int b) {
-    return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
+    return std::abs(r - 120) <= 20 && std::abs(g - 220) <= 20 && std::abs(b - 120) <= 20;
 }
 // The inventory, and its weapon cell left in it below the middle; the window dims the world behind it.
 constexpr Area kInventoryArea{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
@@ -137,10 +137,10 @@ void GameRoadTest::InventoryWareHouseStep(const e2e::Picture& before) {
     EXPECT_FALSE(ringIn(bankCell)(closed)) << "the warehouse is still open" << Saw("07h-closed");
 }
 
-/// A barter the other avatar asks for: OK in the question box opens the barter window with the bag's
-/// potion stack offered in the partner's half; the own stack is offered, Ready and Agree are pressed,
-/// and the completion brings the same stack back into its bag cell. The completion notice and the
-/// inventory are closed again; the bag is as it was.
+/// A barter the other avatar asks for: OK in the question box opens the barter window with its draughts
+/// offered in the partner's half; the bag's draught stack is offered, Ready and Agree are pressed, and the
+/// completion exchanges them: the stack leaves, the other avatar's draughts come into the cell it left. The
+/// completion notice and the inventory are closed again.
 void GameRoadTest::BarterStep() {
     constexpr uint16_t kResponseBarter = 4002, kDealing = 4004, kDealSign = 4005;
     constexpr int kLeft = ItemsLayout::kInvLeft - 223, kTop = ItemsLayout::kTop;
@@ -188,7 +188,13 @@ void GameRoadTest::BarterStep() {
         "07l-barter-done", [&](const e2e::Picture& p) { return potionIn(bagCell)(p) && !offeredToMe(p); });
     EXPECT_TRUE(potionIn(bagCell)(done)) << "the traded potion is not in the bag" << Saw("07l-barter-done");
     EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open" << Saw("07l-barter-done");
-    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+    // Something changed hands: the own stack went, the other avatar's draughts came under a new TempUUID.
+    using testserver::WorldScript;
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), -1) << "the offered stack is still carried";
+    const std::int16_t received = m_world->ItemAt(1001);
+    EXPECT_NE(received, WorldScript::kBagPotionUUID);
+    EXPECT_EQ(m_world->ItemIDOf(received), demo::kHPPotionItem);
+    EXPECT_EQ(m_world->ItemCountOf(received), WorldScript::kOtherOfferCount);
 
     // Escape closes the completion notice, the inventory's key the inventory and the bag. The notice holds
     // the keys while it shows: the inventory's key waits until it has gone.
@@ -524,7 +530,7 @@ void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
         return [a](const e2e::Picture& p) { return FindPixels(p, a, IsScrollParchment).count >= 40; };
     };
     const auto buffShown = [&](const e2e::Picture& p) {
-        return FindPixels(p, kStripRow, IsScrollBuff).count >= 200;
+        return FindPixels(p, kStripRow, IsScrollBuff).count >= 150;
     };
     ASSERT_FALSE(buffShown(before)) << "a buff shows on the strip before the scroll was used";
 

@@ -13,6 +13,7 @@
 #include "tests/launcher/gui_test_helpers.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/support/checked_access.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_process_list.h"
 #include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
@@ -109,6 +110,8 @@ protected:
         o.registerUrl = "https://www.example.test/register";
         o.clientProgram = "corvane";
         o.fonts = tellwyn::FindFontFiles();
+        // Room for the whole window, whatever the display's size.
+        o.screenArea = SDL_Rect{0, 0, 1600, 1000};
         return o;
     }
 
@@ -324,19 +327,86 @@ TEST_F(GuiLauncherTest, WheelScrollsAndACardClickOpensTheArticle) {
     app->RunFrame();
     EXPECT_EQ(testsupport::Last(opener.urls()), "https://www.example.test/register");
     EXPECT_EQ(boxes.count(), 0u);
+}
 
-    // A page that no browser takes is named in a box, not dropped in silence.
-    opener.SetResult(false);
+// Where no program can open a page (xdg-open without a browser, or no xdg-open at all), the window says
+// so in its status line for a while, in one line that names the page; no box, nothing on the terminal.
+TEST_F(GuiLauncherTest, APageNoBrowserCouldOpenIsNamedInTheStatusLineForAWhile) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock useClock(clock);
+    Launch();
+    ASSERT_TRUE(Ready());
+    const std::string notOpened = tellwyn::kPageNotOpenedText;
+    const auto statusLineWhite = [this] {
+        app->RenderFrame();
+        SDL_Surface* shot = launchertest::ReadRenderer(app->Context().renderer, 800, 800);
+        // Right of where the status ends: only the longer line reaches there.
+        const int count = shot ? CountNear(shot, SDL_Rect{300, 758, 300, 16}, kWhite, 60) : -1;
+        SDL_FreeSurface(shot);
+        return count;
+    };
+    EXPECT_EQ(statusLineWhite(), 0);
+
+    // Handed to the opener, which later finds no program for it.
     Click(400, 650);
     app->RunFrame();
-    Click(550, 191 + 200 + 90);
+    EXPECT_EQ(app->ShownLine(), kUpToDate);
+    opener.FailLater("https://www.example.test/register");
     app->RunFrame();
-    ASSERT_EQ(boxes.count(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
-    EXPECT_EQ(boxes.boxes()[0].text,
-              "The page could not be opened: no web browser could be started for it.\n"
-              "https://www.example.test/register");
-    EXPECT_NE(boxes.boxes()[1].text.find(std::string(kArticlePrefix) + "news%203"), std::string::npos);
+    EXPECT_EQ(app->ShownLine(), notOpened + "https://www.example.test/register");
+    EXPECT_GT(statusLineWhite(), 40);
+    clock.Advance(std::chrono::milliseconds(tellwyn::kPageNotOpenedMs - 1));
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), notOpened + "https://www.example.test/register");
+    clock.Advance(1ms);
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), kUpToDate);
+    EXPECT_EQ(statusLineWhite(), 0);
+
+    // Refused at once: a news card's article, the same way.
+    opener.SetResult(false);
+    Click(550, 191 + 50 + 90);
+    app->RunFrame();
+    EXPECT_EQ(app->ShownLine(), notOpened + kArticlePrefix + "news%201");
+    EXPECT_EQ(app->DisplayText(), kUpToDate);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(GuiLauncherTest, OnAScreenSmallerThanTheWindowAllOfItIsShownScaledDown) {
+    tellwyn::LauncherOptions options = Options();
+    // A 1366 x 768 screen: the window is placed and drawn there as 768 x 768.
+    options.screenArea = SDL_Rect{0, 0, 1366, 768};
+    Launch(std::move(options));
+    ASSERT_TRUE(Ready());
+    SDL_Window* window = app->Context().window;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 768);
+    EXPECT_EQ(h, 768);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1366);
+    EXPECT_LE(y + h, 768);
+
+    app->RenderFrame();
+    SDL_Surface* shot = launchertest::ReadRenderer(app->Context().renderer, 768, 768);
+    ASSERT_NE(shot, nullptr) << SDL_GetError();
+    const fs::path png = temp.path() / "launcher_scaled.png";
+    EXPECT_EQ(IMG_SavePNG(shot, png.c_str()), 0);
+    std::printf("screenshot: %s\n", png.c_str());
+    // All of the layout at 96 %: no red of the clear colour, the status line at the bottom, the Reupdate
+    // button in the lower right corner and the Start button's word.
+    EXPECT_EQ(CountNear(shot, SDL_Rect{0, 0, 768, 768}, SDL_Color{255, 0, 0, 255}, 30), 0);
+    EXPECT_GT(CountNear(shot, SDL_Rect{27, 727, 288, 16}, kWhite, 90), 40);
+    EXPECT_GT(CountNear(shot, SDL_Rect{690, 692, 60, 60}, SDL_Color{0xF3, 0xD2, 0x7A, 255}, 50), 40);
+    EXPECT_GT(CountNear(shot, SDL_Rect{95, 611, 140, 43}, SDL_Color{0xFF, 0xF4, 0xD6, 255}, 40), 40);
+    SDL_FreeSurface(shot);
+
+    // Clicks are read in the layout's own pixels: (700, 600) of the window is (729, 625) there, on Close.
+    Click(700, 600);
+    EXPECT_FALSE(app->RunFrame());
+    EXPECT_TRUE(app->QuitRequested());
 }
 
 TEST_F(GuiLauncherTest, FeedsOfEverySizeAndAMissingFeed) {

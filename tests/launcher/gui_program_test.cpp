@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,31 @@ TEST(GuiProgram, SelfUpdaterIsDeletedOnlyForTheSingleArgument) {
         for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
         tellwyn::RemoveSelfUpdaterIfAsked(static_cast<int>(argv.size()), argv.data(), settings);
         EXPECT_EQ(!fs::exists(temp.path() / settings.selfUpdaterName), c.removed) << c.args.size();
+    }
+}
+
+TEST(GuiProgram, TheWindowFitsTheScreenAreaWholeOrScaledDown) {
+    const struct {
+        SDL_Rect area;
+        tellwyn::WindowFit fit;
+    } cases[] = {
+        // Room enough: the desktop places it, as it is.
+        {{0, 0, 1920, 1080}, {0, 0, 800, false}},
+        {{0, 0, 800, 800}, {0, 0, 800, false}},
+        // Unknown: as it is.
+        {{0, 0, 0, 0}, {0, 0, 800, false}},
+        // Too low: as high as the area, centred in it.
+        {{0, 0, 1366, 768}, {299, 0, 768, true}},
+        {{0, 0, 1366, 799}, {283, 0, 799, true}},
+        // A panel above: below it. Too narrow: as wide as the area.
+        {{0, 32, 1366, 736}, {315, 32, 736, true}},
+        {{1920, 0, 720, 1280}, {1920, 280, 720, true}},
+    };
+    for (const auto& c : cases) {
+        const tellwyn::WindowFit fit = tellwyn::FitWindow(800, c.area);
+        EXPECT_EQ(std::tie(fit.x, fit.y, fit.size, fit.scaled),
+                  std::tie(c.fit.x, c.fit.y, c.fit.size, c.fit.scaled))
+            << c.area.x << "," << c.area.y << " " << c.area.w << "x" << c.area.h;
     }
 }
 
@@ -433,7 +459,6 @@ TEST_F(LauncherProgramTest, CloseAndTheStopSignalEndTheLauncherAndItsBoxesInEver
         {"the box of a failed Start shown", State::kStartFailedBox, Stop::kSignal},
     };
     for (const auto& c : cases) {
-        continue;
         SCOPED_TRACE(std::string(c.name) + (c.stop == Stop::kClose ? ", closed" : ", signalled"));
         m_list = c.state == State::kErrorBox || c.state == State::kAfterErrorBox
                      ? std::nullopt

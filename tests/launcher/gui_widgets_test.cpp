@@ -255,4 +255,33 @@ TEST_F(GuiNewsBoxTest, CardsDrawTitleLineTextAndDate) {
     EXPECT_EQ(card.TitleX(), (310 - card.Text().titleWidth) / 2 + 405 - 1);
 }
 
+// The second card starts 150 px below the first, which is 180 px high: each frame shows whole, the first
+// one's bottom edge above the second one's top edge.
+TEST_F(GuiNewsBoxTest, TheCardsFramesStandApart) {
+    box.ApplyFeed(Feed({Item("A"), Item("B")}));
+    off.Clear({0, 0, 0, 255});
+    box.Draw();
+    // Frame edges down a column inside the cards, left of their text and clear of the header.
+    for (const int x : {410, 412}) {
+        std::vector<int> edges;
+        bool inEdge = false;
+        for (int y = 191 + 40; y < 191 + 200 + 190; ++y) {
+            const SDL_Color c = off.Pixel(x, y);
+            const bool gold = c.r > 90 && c.r > c.b + 40;
+            if (gold && !inEdge) edges.push_back(y);
+            inEdge = gold;
+        }
+        ASSERT_EQ(edges.size(), 4u) << "column " << x << ": the frames' top and bottom edges";
+        // Each frame around its title (from 25 px) and its date (to some 153 px).
+        for (int card = 0; card < 2; ++card) {
+            const int top = 191 + 50 + 150 * card;
+            EXPECT_GE(edges[2 * card], top) << x;
+            EXPECT_LT(edges[2 * card], top + 25) << x;
+            EXPECT_GE(edges[2 * card + 1], top + 153) << x;
+            EXPECT_LT(edges[2 * card + 1], top + 180) << x;
+        }
+        EXPECT_LT(edges[1], edges[2]) << x;
+    }
+}
+
 }  // namespace

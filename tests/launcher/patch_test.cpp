@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "launcher/launcher_log.h"
 #include "launcher/patch.h"
@@ -238,6 +240,38 @@ TEST_F(PatchTest, TotalAboveTheCapIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(InstalledNames().empty());
     EXPECT_NE(LogText().find("the entries declare 4194304 bytes, above the size cap of 3145728"),
               std::string::npos);
+}
+
+// The caps take their own values: an entry or a patch of exactly the cap is written, one byte more is not,
+// and nothing of that patch is.
+TEST_F(PatchTest, TheSizeCapsTakeExactlyTheirValuesAndRefuseOneByteMore) {
+    context.limits.maxEntryBytes = 100;
+    context.limits.maxTotalBytes = 250;
+    const struct {
+        const char* name;
+        std::vector<size_t> sizes;
+        ZipMethod method;
+        bool applied;
+    } cases[] = {
+        {"an entry of the entry cap", {100}, ZipMethod::kStored, true},
+        {"an entry of the entry cap, deflated", {100}, ZipMethod::kDeflate, true},
+        {"an entry a byte above it, after one that fits", {50, 101}, ZipMethod::kStored, false},
+        {"entries of the total cap", {100, 100, 50}, ZipMethod::kStored, true},
+        {"entries a byte above it", {100, 100, 51}, ZipMethod::kDeflate, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install);
+        fs::create_directories(install);
+        ZipWriter zip;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            names.push_back("part" + std::to_string(i));
+            zip.AddFile(names.back(), std::string(c.sizes[i], 'a'), c.method);
+        }
+        EXPECT_EQ(tellwyn::ExtractPatch(WriteArchive(zip), context), c.applied);
+        EXPECT_EQ(InstalledNames(), c.applied ? names : std::vector<std::string>{});
+    }
 }
 
 TEST_F(PatchTest, PatchLargerThanTheFreeSpaceWritesNothing) {

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/ini.h"
 #include "platform/md5.h"
@@ -407,6 +409,41 @@ TEST_F(UpdaterTest, APatchTouchesTheInstallationOnlyThroughItsEntries) {
 TEST_F(UpdaterTest, TheNextRunRemovesWhatACutOffDownloadLeft) {
     temp.Write("state/patches/patch-Ab12Cd", "half a patch");
     temp.Write("state/patches/.patch-Ab12Cd.part-Ef34Gh", "half a download");
+    temp.Write("state/patches/notes.txt", "not the launcher's");
+    server.Serve("/update.html", "[ORVIK]\r\n");
+    Run();
+    EXPECT_EQ(
+        Digests(settings.scratchDir),
+        (std::map<std::string, std::string>{{"notes.txt", platform::Md5::HexOf("not the launcher's")}}));
+}
+
+// The names a download takes in the scratch folder are those the next run sweeps: the files a download
+// held open has there, left behind as by a process ended during it, are gone after the next run.
+TEST_F(UpdaterTest, TheFilesOfADownloadHeldOpenAreThoseTheNextRunSweeps) {
+    WriteConfig(1315);
+    ZipWriter zip;
+    zip.AddFile("data/new.txt", "new of 1316", ZipMethod::kStored);
+    server.Serve("/update.html", "[ORVIK]\r\n1316 held.zip\r\n");
+    server.Serve("/held.zip", zip.Finish());
+    std::mutex lock;
+    std::vector<std::string> held;
+    server.OnRequest([&](const std::string& path) {
+        if (path != "/held.zip") return;
+        std::lock_guard guard(lock);
+        for (const auto& e : fs::directory_iterator(settings.scratchDir))
+            held.push_back(e.path().filename().string());
+    });
+    Run();
+    ASSERT_EQ(ConfigCVer(), 1316);
+    std::vector<std::string> names;
+    {
+        std::lock_guard guard(lock);
+        names = held;
+    }
+    ASSERT_EQ(names.size(), 2u) << "the download and its partial file";
+    EXPECT_TRUE(Digests(settings.scratchDir).empty()) << "a run that ends removes its own";
+
+    for (const std::string& name : names) temp.Write("state/patches/" + name, "left by a cut-off run");
     temp.Write("state/patches/notes.txt", "not the launcher's");
     server.Serve("/update.html", "[ORVIK]\r\n");
     Run();

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -179,6 +181,32 @@ TEST_F(Spawner, DetachedChildIsCollected) {
     ASSERT_TRUE(started.ok());
     spawner.Detach(started.pid);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(started.pid)); }));
+}
+
+// A page opener is started and left: its end comes later, on a thread of the spawner, with its exit; its
+// complaints stay off the caller's terminal.
+TEST_F(Spawner, AWatchedChildReportsItsExitAndADetachedOneKeepsOffTheTerminal) {
+    SpawnOptions options;
+    options.detach_terminal = true;
+    auto ended = std::make_shared<std::promise<platform::WaitResult>>();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto started = spawner.Spawn(
+        "/bin/sh", {"-c", "echo to-out; echo to-err >&2; read line && exit 9; exit 3"}, options);
+    ASSERT_TRUE(started.ok()) << started.error;
+    auto result = ended->get_future();
+    spawner.WhenEnded(started.pid, [ended](const platform::WaitResult& exit) { ended->set_value(exit); });
+    ASSERT_EQ(result.wait_for(testsupport::kPatience), std::future_status::ready);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const platform::WaitResult exit = result.get();
+    EXPECT_EQ(exit.state, WaitState::kExited);
+    // Its input is empty too: nothing it reads comes from the caller's terminal.
+    EXPECT_EQ(exit.exit_code, 3);
+    EXPECT_EQ(out.find("to-out"), std::string::npos) << out;
+    EXPECT_EQ(err.find("to-err"), std::string::npos) << err;
+    // Collected there: nobody else can wait for it any more.
+    EXPECT_EQ(spawner.Wait(started.pid, 0).error, ECHILD);
 }
 
 TEST_F(Spawner, ProcessListFindsAStartedProgramByItsFileName) {

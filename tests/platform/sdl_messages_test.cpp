@@ -38,12 +38,11 @@ struct Device {
     uint32_t downMessage, upMessage;
 };
 
-// Keys: every message of a frame's keys comes in that frame. (The mouse buttons' edges each have a frame of
-// their own: below.)
+// Keys: every message of a frame's keys comes in that frame. (The mouse buttons' edges, and Tab and Enter,
+// each have a frame of their own: below.)
 std::vector<Device> Keys() {
     return {
-        {"Return", VK_RETURN, [](bool down) { platform::SynthesizeKey(VK_RETURN, down); }, WM_KEYDOWN,
-         WM_KEYUP},
+        {"Space", VK_SPACE, [](bool down) { platform::SynthesizeKey(VK_SPACE, down); }, WM_KEYDOWN, WM_KEYUP},
         {"Shift", VK_SHIFT, [](bool down) { platform::SynthesizeKey(VK_LSHIFT, down); }, WM_KEYDOWN,
          WM_KEYUP},
     };
@@ -93,6 +92,35 @@ TEST_F(QuickInput, AKeyPressIsReadByOneFrameWhateverTheFrameRate) {
             EXPECT_EQ(presses, expectedPresses);
         }
     }
+}
+
+// Tab and Enter move the typing between boxes or end it: the press, its character and the release each end
+// the frame's messages, so the text typed before and after the key reaches the frames apart from it, in
+// order, whether a window reads the press or the release.
+TEST_F(QuickInput, TabAndEnterTheirCharactersAndTheirReleasesEachEndTheFramesMessages) {
+    platform::FlushMessages();
+    platform::SynthesizeTextInput("ab");
+    platform::SynthesizeKey(VK_TAB, true);
+    platform::SynthesizeKey(VK_TAB, false);
+    platform::SynthesizeTextInput("cd");
+    platform::SynthesizeKey(VK_RETURN, true);
+    platform::SynthesizeKey(VK_RETURN, false);
+    platform::SynthesizeTextInput("e");
+    std::vector<std::string> frames;
+    for (int f = 0; f < 8; ++f) {
+        MSG msg{};
+        std::string line;
+        while (platform::PeekMessage(msg)) {
+            if (msg.message == WM_CHAR)
+                line += msg.wParam >= 32 ? std::string(1, static_cast<char>(msg.wParam))
+                                         : "#" + std::to_string(msg.wParam);
+            if (msg.message == WM_KEYDOWN) line += "[down " + std::to_string(msg.wParam) + "]";
+            if (msg.message == WM_KEYUP) line += "[up " + std::to_string(msg.wParam) + "]";
+        }
+        frames.push_back(line);
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"ab[down 9]", "#9", "[up 9]", "cd[down 13]", "#13", "[up 13]",
+                                                "e", ""}));
 }
 
 /// What a frame was handed and read, as one line: the messages in order ("move x,y", "press x,y", "release

@@ -28,20 +28,32 @@ platform::SpawnResult RecordingProcessSpawner::Spawn(const std::string& program,
     return result;
 }
 
+platform::WaitResult RecordingProcessSpawner::NextWaitResult() {
+    if (m_wait_results.empty()) return {platform::WaitState::kExited, 0, 0};
+    platform::WaitResult result = m_wait_results.front();
+    m_wait_results.pop_front();
+    return result;
+}
+
 platform::WaitResult RecordingProcessSpawner::Wait(pid_t pid, int) {
     std::lock_guard lock(m_lock);
     m_waited.push_back(pid);
-    if (!m_wait_results.empty()) {
-        platform::WaitResult result = m_wait_results.front();
-        m_wait_results.pop_front();
-        return result;
-    }
-    return {platform::WaitState::kExited, 0, 0};
+    return NextWaitResult();
 }
 
 void RecordingProcessSpawner::Detach(pid_t pid) {
     std::lock_guard lock(m_lock);
     m_detached.push_back(pid);
+}
+
+void RecordingProcessSpawner::WhenEnded(pid_t pid, std::function<void(const platform::WaitResult&)> ended) {
+    platform::WaitResult result;
+    {
+        std::lock_guard lock(m_lock);
+        m_detached.push_back(pid);
+        result = NextWaitResult();
+    }
+    if (ended) ended(result);
 }
 
 void RecordingProcessSpawner::QueueSpawnResult(platform::SpawnResult result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,8 +11,9 @@
 namespace testsupport {
 
 /// Records every start instead of running anything. Starts succeed with made-up pids (from 40000 up)
-/// unless a result was queued; Wait answers "exited with 0" unless a result was queued. Installs itself
-/// for its lifetime and restores the previous spawner afterwards.
+/// unless a result was queued; Wait answers "exited with 0" unless a result was queued, and so does
+/// WhenEnded, at once on the caller's thread (the child counts as detached). Installs itself for its
+/// lifetime and restores the previous spawner afterwards.
 class RecordingProcessSpawner : public platform::ProcessSpawner {
 public:
     struct Start {
@@ -30,6 +32,7 @@ public:
                                 const platform::SpawnOptions& options) override;
     platform::WaitResult Wait(pid_t pid, int timeout_ms) override;
     void Detach(pid_t pid) override;
+    void WhenEnded(pid_t pid, std::function<void(const platform::WaitResult&)> ended) override;
 
     void QueueSpawnResult(platform::SpawnResult result);
     void QueueWaitResult(platform::WaitResult result);
@@ -39,6 +42,8 @@ public:
     std::vector<pid_t> detached() const;
 
 private:
+    platform::WaitResult NextWaitResult();
+
     mutable std::mutex m_lock;
     std::vector<Start> m_starts;
     std::vector<pid_t> m_waited;

@@ -1,5 +1,7 @@
 #include "tests/support/recording_url_opener.h"
 
+#include <utility>
+
 #include "platform/single_object.h"
 
 namespace testsupport {
@@ -15,7 +17,18 @@ RecordingUrlOpener::~RecordingUrlOpener() {
 bool RecordingUrlOpener::Open(const std::string& url) {
     std::lock_guard lock(m_lock);
     m_urls.push_back(url);
+    if (!m_result) m_failed.push_back(platform::UrlWithoutCredentials(url));
     return m_result;
+}
+
+std::vector<std::string> RecordingUrlOpener::TakeFailedPages() {
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_failed, {});
+}
+
+void RecordingUrlOpener::FailLater(const std::string& page) {
+    std::lock_guard lock(m_lock);
+    m_failed.push_back(page);
 }
 
 void RecordingUrlOpener::SetResult(bool result) {

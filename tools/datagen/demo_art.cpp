@@ -292,17 +292,6 @@ Canvas ChatTotalSheet() {
 }
 
 /// A quarter of the avatar selection's backdrop: a dusk sky over a hall floor.
-Canvas SelectBackdrop(int quarter) {
-    Canvas c(256, 256);
-    const bool lower = quarter >= 2;
-    if (lower)
-        c.Gradient({70, 60, 80, 255}, {30, 24, 36, 255});
-    else
-        c.Gradient({40, 50, 110, 255}, {120, 90, 130, 255});
-    c.Noise(20 + static_cast<uint32_t>(quarter), 6);
-    return c;
-}
-
 Canvas Terrain(Rgba base, uint32_t seed) {
     Canvas c(64, 64, base);
     c.Noise(seed, 18);
@@ -311,7 +300,8 @@ Canvas Terrain(Rgba base, uint32_t seed) {
 
 }  // namespace
 
-/// The skill book's title, cell backs and page tabs, and the skill bar's cell backs.
+/// The skill book's title, cell backs and page tabs (the weapon list's icons), and the skill bar's cell
+/// backs.
 static void AddSkillBookArt(DataSet& set) {
     set["Interface/skill_list.shd"] = Shd({WindowFrame(256, 32).Png()});
     set["Interface/skill_slot_back.shd"] = Shd({[] {
@@ -319,16 +309,7 @@ static void AddSkillBookArt(DataSet& set) {
         back.Border(1, {90, 96, 130, 255});
         return back.Png();
     }()});
-    // Four weapon tabs a row for each class, then the two shared pages' tabs, in 128-pixel frames.
-    set["Interface/wepon_select_icon.shd"] = Shd({[] {
-        Canvas tabs(512, 512, {40, 44, 70, 255});
-        for (int row : {0, 128, 384})
-            for (int column = 0; column < 4; ++column)
-                tabs.Disc(column * 128 + 64, row + 64, 40, {150, 150, 170, 255});
-        tabs.Disc(64, 256 + 64, 40, {120, 170, 120, 255});
-        tabs.Disc(128 + 64, 256 + 64, 40, {170, 120, 120, 255});
-        return tabs.Png();
-    }()});
+    AddWeaponIconArt(set);
 }
 
 /// The inventory's frame, weapon arrows and warehouse button; the warehouse's frame, money button, tab
@@ -345,29 +326,17 @@ static void AddInventoryArt(DataSet& set) {
         sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
         return sheet.Png();
     }()});
-    set["Interface/PrWarehouse.shd"] = Shd({[] {
-        Canvas sheet(128, 256, {0, 0, 0, 0});
-        sheet.Rect(0, 0, 128, 128, {150, 110, 60, 255});
-        sheet.Rect(0, 129, 128, 256, {200, 160, 90, 255});
+    AddWarehouseButtonArt(set);
+    set["Interface/warehouse01.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 2048);
+        DrawWarehouseGrid(sheet);
+        DrawWarehouseMoneyButton(sheet);
         return sheet.Png();
     }()});
-    const auto wareHouseSheet = [] {
-        Canvas sheet = WindowFrame(1024, 2048);
-        sheet.Rect(64, 1280, 192, 1408, {70, 120, 60, 255});
-        sheet.Rect(0, 1648, 128, 1776, {100, 170, 80, 255});
-        sheet.Rect(128, 1648, 256, 1776, {50, 90, 40, 255});
-        return sheet.Png();
-    };
-    set["Interface/warehouse01.shd"] = Shd({wareHouseSheet()});
     set["Interface/warehouse02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
     set["Interface/whnumbers.shd"] = Shd({[] {
         Canvas sheet(4096, 512, {0, 0, 0, 0});
-        for (int tab = 0; tab < 15; ++tab) {
-            const uint8_t shade = static_cast<uint8_t>(90 + 10 * tab);
-            sheet.Rect(160 * tab, 0, 160 * tab + 160, 160, {shade, shade, 140, 255});
-            sheet.Rect(160 * tab, 170, 160 * tab + 160, 330, {shade, 200, 140, 255});
-            sheet.Rect(160 * tab, 330, 160 * tab + 160, 490, {230, 200, 120, 255});
-        }
+        DrawWarehouseTabNumbers(sheet);
         return sheet.Png();
     }()});
     set["Interface/warehouse_money01.shd"] = Shd({WindowFrame(1024, 512).Png()});
@@ -381,8 +350,7 @@ static void AddInventoryArt(DataSet& set) {
     // The warehouse's tab arrows sit on the upgrade window's sheet.
     set["Interface/itemupgrade01.shd"] = Shd({[] {
         Canvas sheet(256, 2048, {0, 0, 0, 0});
-        sheet.Rect(0, 1988, 70, 2046, {200, 170, 100, 255});
-        sheet.Rect(72, 1988, 142, 2046, {150, 120, 60, 255});
+        DrawTabArrows(sheet);
         return sheet.Png();
     }()});
 }
@@ -406,8 +374,8 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
-/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait it
-/// shows before an NPC is set, the treasure window's frame, and the repair tool's three turning pictures side
+/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait the
+/// NPCs show, the treasure window's frame, and the repair tool's three turning pictures side
 /// by side.
 static void AddRefineAndRepairArt(DataSet& set) {
     for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
@@ -420,10 +388,17 @@ static void AddRefineAndRepairArt(DataSet& set) {
         chest.Rect(56, 136, 72, 160, {214, 176, 64, 255});
         return chest.Png();
     }()});
+    // The NPC window shows the whole picture: a figure standing at the left beside a counter. The windows
+    // beside an NPC's words cut the top-left 69 x 72 from it: head and shoulders, whole.
     set["Interface/npc1000.shd"] = Shd({[] {
         Canvas portrait(128, 128, {60, 50, 40, 255});
-        portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
-        portrait.Rect(28, 72, 100, 128, {90, 70, 120, 255});
+        portrait.Rect(23, 10, 47, 40, {210, 170, 130, 255});
+        portrait.Rect(29, 40, 41, 46, {210, 170, 130, 255});
+        portrait.Rect(8, 42, 62, 128, {90, 70, 120, 255});
+        portrait.Rect(70, 84, 128, 96, {120, 80, 44, 255});
+        portrait.Rect(76, 96, 84, 128, {100, 66, 36, 255});
+        portrait.Rect(114, 96, 122, 128, {100, 66, 36, 255});
+        portrait.Rect(88, 74, 100, 84, {200, 60, 60, 255});
         return portrait.Png();
     }()});
     set["Interface/itemrepair_tool.shd"] = Shd({[] {
@@ -493,12 +468,6 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 50, 97, 75, {80, 40, 40, 255});
         return c.Png();
     }()});
-    // The friend list's title strip, four times its 223 x 22 on the screen, with the window's name on it.
-    set["Interface/vs_title.shd"] = Shd({[] {
-        Canvas c = WindowFrame(892, 88);
-        c.Text("Friends", 446, 60, 44, {236, 210, 140, 255}, Align::Centre);
-        return c.Png();
-    }()});
     set["Interface/vs3.shd"] = Shd({[] {
         Canvas c(2048, 2048, {0, 0, 0, 0});
         c.Rect(0, 0, 892, 1648, {40, 50, 80, 255});
@@ -516,9 +485,7 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
         return c.Png();
     }()});
-    // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
-    // creation window's two bodies.
-    set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
+    // The NPC window's backs, its service buttons' three looks on the second back.
     // Both backs hold the window four times its 254 x 368 in their top-left; the second one's lower part
     // the service buttons' three looks.
     set["Interface/npc_back1.shd"] = Shd({WindowSheet(1024, 2048, 1016, 1472).Png()});
@@ -530,12 +497,10 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1760, 920, 1840, {40, 50, 80, 255});
         return c.Png();
     }()});
-    set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
-    set["Interface/guild_create_noblend.shd"] = Shd({WindowFrame(256, 512).Png()});
 }
 
-/// The tool bar's companions: the portal button, the clock, the buff strip's icons, the ki window and the
-/// weapon list's icons.
+/// The tool bar's companions: the portal button, the clock, the buff strip's icons and the ki window (the
+/// weapon list's icons are the skill book's tabs).
 static void AddToolBarPartsArt(DataSet& set) {
     // Looks in quarters from the top, as the window buttons: pressed below over, over below normal.
     const auto quartered = [](int w, int h, Rgba face) {
@@ -551,14 +516,7 @@ static void AddToolBarPartsArt(DataSet& set) {
         c.Border(1, {120, 110, 80, 255});
         return c.Png();
     }()});
-    std::vector<std::string> scrolls;
-    for (int slot = 0; slot < 10; ++slot) {
-        Canvas c(32, 32, {40, 30, 70, 255});
-        c.Rect(4, 4, 28, 28, {static_cast<uint8_t>(100 + 15 * slot), 160, 220, 255});
-        scrolls.push_back(c.Png());
-    }
-    set["Interface/UI_Buffer_img.shd"] = Shd(scrolls);
-    set["Interface/UI_SKillBuff_img.shd"] = Shd({Canvas(32, 32, {200, 170, 60, 255}).Png()});
+    AddBuffIconArt(set);
     set["Interface/ki_back.shd"] = Shd({WindowFrame(64, 128).Png()});
     set["Interface/ki_gage_atk.shd"] = Shd({Canvas(16, 32, {210, 60, 50, 255}).Png()});
     set["Interface/ki_gage_def.shd"] = Shd({Canvas(16, 32, {70, 170, 90, 255}).Png()});
@@ -567,15 +525,6 @@ static void AddToolBarPartsArt(DataSet& set) {
     set["Interface/ki_def_bt.shd"] = quartered(32, 128, {70, 170, 90, 255});
     set["Interface/ki_mp_bt.shd"] = quartered(32, 128, {70, 110, 220, 255});
     set["Interface/ki_apply.shd"] = quartered(64, 64, {220, 200, 120, 255});
-    // 128 x 128 frames: a column per weapon type, a row per class (rows 0, 128 and 384).
-    set["Interface/wepon_select_icon.shd"] = Shd({[] {
-        Canvas c(512, 512, {0, 0, 0, 0});
-        for (int row : {0, 128, 384})
-            for (int type = 0; type < 4; ++type)
-                c.Rect(type * 128 + 8, row + 8, type * 128 + 120, row + 120,
-                       {static_cast<uint8_t>(90 + 40 * type), 120, static_cast<uint8_t>(200 - row / 3), 255});
-        return c.Png();
-    }()});
 }
 
 /// The guild member page's second layer (its first is the barter's "vs.shd" sheet): a frame at the page's
@@ -680,21 +629,6 @@ static void AddQuestArt(DataSet& set) {
     }()});
 }
 
-/// The avatar actions menu: one row a button (trade, party, whisper, duel, friend, guild, title), its
-/// normal, over and pressed looks side by side.
-static void AddAvatarActionsArt(DataSet& set) {
-    set["Interface/avatarRelaction-s.shd"] = Shd({[] {
-        Canvas c(128, 256, {0, 0, 0, 0});
-        for (int row = 0; row < 7; ++row)
-            for (int look = 0; look < 3; ++look) {
-                const uint8_t v = static_cast<uint8_t>(70 + 40 * look);
-                c.Rect(look * 32 + 1, row * 32 + 1, look * 32 + 31, row * 32 + 31,
-                       {v, v, static_cast<uint8_t>(v + 40), 255});
-            }
-        return c.Png();
-    }()});
-}
-
 /// The emblem of the guild the demo world's register founds, shown in front of its members' names; in a
 /// GGH pack, whose names carry no file ending, as the client asks for it.
 static void AddGuildEmblemArt(DataSet& set) {
@@ -790,14 +724,8 @@ void AddInterfaceArt(DataSet& set) {
     AddGuildPageArt(set);
     AddHelpArt(set);
     AddGuildEmblemArt(set);
-    set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
-    set["Interface/distribute_points02.shd"] = Shd({[] {
-        Canvas sheet = WindowFrame(1024, 512);
-        sheet.Rect(324, 260, 632, 340, {62, 84, 128, 255});
-        sheet.Rect(0, 392, 308, 472, {86, 116, 170, 255});
-        sheet.Rect(308, 392, 616, 472, {40, 54, 86, 255});
-        return sheet.Png();
-    }()});
+    AddBoxPiecesArt(set);
+    AddNpcPortraitArt(set);
     // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
@@ -829,17 +757,8 @@ void AddInterfaceArt(DataSet& set) {
         no.Triangle(8, 10, 22, 24, 24, 22, {200, 40, 40, 255});
         return no.Png();
     }()});
-    for (int q = 0; q < 4; ++q)
-        set["AVATARSELECT/Texture/bg_select_0" + std::to_string(q + 1) + ".shd"] =
-            Shd({SelectBackdrop(q).Png()});
-    set["AVATARSELECT/Texture/charac_select_titlebar.shd"] = Shd({WindowFrame(256, 64).Png()});
-    set["AVATARSELECT/Texture/selectboard.shd"] = Shd({WindowFrame(256, 256).Png()});
-    set["AVATARSELECT/Texture/newcharac_window.shd"] = Shd({WindowFrame(512, 512).Png()});
+    AddSelectScreenArt(set);
     set["AVATARSELECT/Texture/blue_btn.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
-    // The nations' gauges of the avatar screen, in each nation's colour.
-    set["AVATARSELECT/Texture/xena_gage.shd"] = Shd({Canvas(128, 16, {60, 160, 90, 255}).Png()});
-    set["AVATARSELECT/Texture/erican_gage.shd"] = Shd({Canvas(128, 16, {70, 110, 200, 255}).Png()});
-    set["AVATARSELECT/Texture/ririsha_gage.shd"] = Shd({Canvas(128, 16, {200, 90, 80, 255}).Png()});
     // Marks over other avatars (game master, player killers, the ki master, party) and the quest item mark.
     int mark = 0;
     for (const char* name : {"EmGm", "EmPk01", "EmPk02", "EM_KIJA", "EmPr", "quest_item"})
@@ -864,8 +783,16 @@ void AddInterfaceArt(DataSet& set) {
         return petal.Png();
     }()});
     set["LoadImage/tree_xena.shd"] = Shd({TreeLayer({60, 120, 70, 255}).Png()});
-    set["LoadImage/tree_oka.shd"] = Shd({TreeLayer({240, 170, 200, 255}).Png()});
-    set["LoadImage/tree_oka_s.shd"] = Shd({TreeLayer({250, 200, 220, 255}).Png()});
+    // The front layer while the layers zoom: the blossom branch where it swings once they stand still
+    // (AddSelectScreenArt draws the swinging one), clear of the information lines in the top right.
+    set["LoadImage/tree_oka.shd"] = Shd({[] {
+        Canvas front(128, 128);
+        front.Triangle(80, 6, 82, 6, 87, 20, {90, 60, 36, 255});
+        for (const auto& [x, y] :
+             {std::pair{85, 14}, std::pair{88, 16}, std::pair{86, 20}, std::pair{89, 21}, std::pair{83, 19}})
+            front.Disc(static_cast<float>(x), static_cast<float>(y), 2.5f, {250, 200, 220, 255});
+        return front.Png();
+    }()});
     set["rain.shd"] = Shd({[] {
         Canvas rain(32, 32);
         for (int i = 0; i < 8; ++i)
@@ -891,6 +818,8 @@ void AddInterfaceArt(DataSet& set) {
         set[std::string(folder) + "skin.shd"] = Shd({Terrain({220, 180, 150, 255}, 9).Png(false)});
         set[std::string(folder) + "cloth.shd"] = Shd({Terrain({60, 80, 150, 255}, 10).Png(false)});
         set[std::string(folder) + "metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
+        // The On-du Sham's hide vest: a tan the world's creatures and scenery are not painted in.
+        set[std::string(folder) + "hide.shd"] = Shd({Terrain({168, 112, 62, 255}, 18).Png(false)});
     }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
     // The wolf's rust, the boar's chestnut and the slime's violet are found on no other model and not in the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,37 @@ void AddOptionArt(DataSet& set);
 void AddBagArt(DataSet& set);
 /// The login panel's sheet.
 Canvas LoginSheet();
+/// The avatar screen's pictures (backdrops, title bars, the name window's sheet, the nations' pictures and
+/// garb, the grove's bamboo) and the front-end background's swinging branch.
+void AddSelectScreenArt(DataSet& set);
+
+// The pictures with marks of demo_mark_art.cpp.
+
+/// The avatar actions menu's buttons and title frame.
+void AddAvatarActionsArt(DataSet& set);
+/// The weapon tabs of the skill book and the weapon list's icons.
+void AddWeaponIconArt(DataSet& set);
+/// The inventory's warehouse button.
+void AddWarehouseButtonArt(DataSet& set);
+/// The buff strip's icons.
+void AddBuffIconArt(DataSet& set);
+/// The NPCs' portraits, as DemoNpcPortraits names them.
+void AddNpcPortraitArt(DataSet& set);
+/// The shared title strip, the guild creation's back and body, and the name and number boxes' sheets.
+void AddBoxPiecesArt(DataSet& set);
+/// The warehouse's pieces on its sheets: the tab numbers' looks, the money button's looks, the grid's cells
+/// on its back and the tab arrows.
+void DrawWarehouseTabNumbers(Canvas& sheet);
+void DrawWarehouseMoneyButton(Canvas& sheet);
+void DrawWarehouseGrid(Canvas& back);
+void DrawTabArrows(Canvas& sheet);
+
+/// An NPC's portrait: the picture its template names and the colour it wears.
+struct NpcPortrait {
+    int16_t npcID;
+    std::string picture;
+    Rgba clothes;
+};
+const std::vector<NpcPortrait>& DemoNpcPortraits();
 
 }  // namespace datagen

@@ -235,6 +235,66 @@ fixtures::FixSpec StallSignFix() {
     return s;
 }
 
+/// A creation screen model's body: the avatars' boxes, in its nation's garb.
+std::string NationMesh(float height, const std::string& garb) {
+    const float s = height / 180.0f;
+    std::vector<fixtures::MshTriangle> faces;
+    AddMshBox(faces, MakeBox({0, 130 * s, 0}, {18 * s, 30 * s, 10 * s}), 1, 0);
+    AddMshBox(faces, MakeBox({0, 172 * s, 0}, {10 * s, 12 * s, 10 * s}), 2, 1);
+    AddMshBox(faces, MakeBox({-30 * s, 125 * s, 0}, {5 * s, 28 * s, 5 * s}), 3, 0);
+    AddMshBox(faces, MakeBox({30 * s, 125 * s, 0}, {5 * s, 28 * s, 5 * s}), 4, 0);
+    AddMshBox(faces, MakeBox({-12 * s, 45 * s, 0}, {7 * s, 45 * s, 7 * s}), 5, 0);
+    AddMshBox(faces, MakeBox({12 * s, 45 * s, 0}, {7 * s, 45 * s, 7 * s}), 6, 0);
+    return fixtures::WriteMsh(
+               true, 0, {fixtures::MshMaterial::Named(garb), fixtures::MshMaterial::Named("skin")}, faces)
+        .Str();
+}
+
+/// A creation screen model's animation: each bone keyed at its offset from its parent (the screen poses a
+/// child from its parent's pose), both arms raised from `from` to `to` radians and swung by `swing`
+/// through the frames.
+std::string NationAnimation(const std::vector<fixtures::BonBone>& skeleton, int frames, float from, float to,
+                            float swing) {
+    std::vector<std::vector<fixtures::ModelKey>> tracks(skeleton.size());
+    for (size_t b = 0; b < skeleton.size(); ++b)
+        for (int f = 0; f < frames; ++f) {
+            const float phase = 6.2831853f * static_cast<float>(f) / static_cast<float>(frames);
+            const bool arm = b == 3 || b == 4;
+            const float raised = from + (to - from) * static_cast<float>(f + 1) / static_cast<float>(frames);
+            const float angle = arm ? -raised - swing * std::sin(phase) : 0.0f;
+            fixtures::ModelKey key;
+            key.pos = skeleton[b].pos;
+            key.rot = {std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
+            tracks[b].push_back(key);
+        }
+    return fixtures::WriteAni(tracks).Str();
+}
+
+/// A bamboo stalk of the creation screen's grove, `height` tall, with a tuft of leaves at its top.
+fixtures::FixSpec BambooFix(float height) {
+    fixtures::FixSpec cube = fixtures::CubeFix(1, "bamboo");
+    fixtures::FixSpec s;
+    s.materials = {{{1, 1, 1}, 0, "bamboo"}, {{1, 1, 1}, 0, "bamboo_leaf"}};
+    s.uvs = cube.uvs;
+    const auto place = [&](V3 scale, V3 offset, int32_t material) {
+        const auto base = static_cast<int32_t>(s.positions.size());
+        for (const auto& p : cube.positions)
+            s.positions.push_back(
+                {p[0] * scale.x + offset.x, p[1] * scale.y + offset.y, p[2] * scale.z + offset.z});
+        for (const auto& n : cube.normals) s.normals.push_back(n);
+        for (fixtures::MeshFaceSpec f : cube.faces) {
+            for (int32_t& v : f.vertex) v += base;
+            f.material = material;
+            s.faces.push_back(f);
+        }
+    };
+    place({8, height, 8}, {0, height / 2, 0}, 0);
+    place({50, 30, 50}, {0, height, 0}, 1);
+    s.boxMin = {-25, 0, -25};
+    s.boxMax = {25, height + 15, 25};
+    return s;
+}
+
 fixtures::FixSpec RockFix() {
     fixtures::FixSpec s = fixtures::CubeFix(60, "stone");
     for (auto& p : s.positions) p[1] += 30;
@@ -305,6 +365,45 @@ void AddModels(DataSet& set) {
     }
 
     set["Monster/wisp.mor"] = fixtures::WriteMor(WispMor()).Str();
+
+    // The creation screen's three nations, as its table names their files: a model in the nation's garb
+    // standing, raising its arms (its act) and holding them up; and the grove's three bamboo stalks.
+    struct NationModel {
+        const char* mesh;
+        const char* bone;
+        const char* ani[3];
+        const char* garb;
+        float height;
+    };
+    static const NationModel kNationModels[] = {
+        {"AVATARSELECT/xn_choice0724.msh",
+         "AVATARSELECT/xn_choice0724.bon",
+         {"AVATARSELECT/choice_stand0724.ani", "AVATARSELECT/choice_act0724.ani",
+          "AVATARSELECT/XN_choice_after0731.ani"},
+         "garb_rian",
+         180},
+        {"AVATARSELECT/ar_create_mesh.msh",
+         "AVATARSELECT/aerican_avatarcreat.bon",
+         {"AVATARSELECT/ar_create_stay.ani", "AVATARSELECT/ar_create_ing.ani",
+          "AVATARSELECT/ar_create_after.ani"},
+         "garb_kanhoa",
+         190},
+        {"AVATARSELECT/ririsha_select.msh",
+         "AVATARSELECT/ririsha_select.bon",
+         {"AVATARSELECT/ri_select_stay_001.ani", "AVATARSELECT/ri_select_act_001.ani", nullptr},
+         "garb_ondu",
+         160}};
+    for (const NationModel& n : kNationModels) {
+        const auto bones = Skeleton(n.height);
+        set[n.mesh] = NationMesh(n.height, n.garb);
+        set[n.bone] = fixtures::WriteBon(bones).Str();
+        set[n.ani[0]] = NationAnimation(bones, 8, 0.0f, 0.0f, 0.15f);
+        set[n.ani[1]] = NationAnimation(bones, 10, 0.0f, 2.4f, 0.0f);
+        if (n.ani[2]) set[n.ani[2]] = NationAnimation(bones, 8, 2.4f, 2.4f, 0.0f);
+    }
+    set["AVATARSELECT/bamboo001.fix"] = fixtures::WriteFix(BambooFix(320)).Str();
+    set["AVATARSELECT/bamboo002.fix"] = fixtures::WriteFix(BambooFix(420)).Str();
+    set["AVATARSELECT/bamboo003.fix"] = fixtures::WriteFix(BambooFix(520)).Str();
 
     set["WORLD/FIX_OBJ/tree.fix"] = fixtures::WriteFix(TreeFix()).Str();
     set["WORLD/FIX_OBJ/rock.fix"] = fixtures::WriteFix(RockFix()).Str();

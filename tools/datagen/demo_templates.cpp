@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datagen/demo_art_parts.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/fixtures/effect_template_writer.h"
@@ -231,7 +232,8 @@ std::vector<fixtures::ItemTemplateSpec> DemoItems() {
         fixtures::ItemTemplateSpec body =
             Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40, desc);
         body.tribe = race;
-        body.mat1 = "cloth.shd";
+        // The On-du Sham vest is of hide: the tribe's avatars do not look like the others'.
+        body.mat1 = race == demo::kRirishaTemplate ? "hide.shd" : "cloth.shd";
         body.defence = 2;
         items.push_back(body);
     }
@@ -333,6 +335,8 @@ void AddAvatarTemplates(DataSet& set) {
                                                     {demo::kAericanTemplate, "aerican", "Aerican"},
                                                     {demo::kRirishaTemplate, "ririsha", "Ririsha"}};
     for (auto& r : races) {
+        // A new avatar of the tribe is made dressed in the tribe's body.
+        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::BodyItemOf(r.templateID);
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;
@@ -427,6 +431,12 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
 
 namespace {
 
+std::string PortraitOf(int16_t npcID) {
+    for (const NpcPortrait& p : DemoNpcPortraits())
+        if (p.npcID == npcID) return p.picture;
+    return {};
+}
+
 void AddCreatureTemplates(DataSet& set) {
     set["MonsterTemplateDB.MTT"] = fixtures::WriteMonsterTemplates(DemoMonsters()).Str();
     set["MonStateTemplate.MTF"] = fixtures::WriteMonStates({{1, ""}, {2, ""}, {3, ""}, {4, ""}}).Str();
@@ -435,7 +445,8 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.npcID = demo::kMerchantNpc;
     merchant.text1 = "Welcome, traveller.";
     merchant.name = "Mirelle";
-    merchant.text3 = "Merchant";
+    // The third text names the NPC's portrait, the picture its service windows show.
+    merchant.text3 = PortraitOf(demo::kMerchantNpc);
     merchant.text4 = "Potions and blades.";
     merchant.discarded = "-";
     // Both NPCs talk: a click on them opens their service window.
@@ -447,14 +458,14 @@ void AddCreatureTemplates(DataSet& set) {
     guard.npcID = demo::kGuardNpc;
     guard.text1 = "Keep to the road.";
     guard.name = "Bram";
-    guard.text3 = "Guard";
+    guard.text3 = PortraitOf(demo::kGuardNpc);
     guard.text4 = "The wolves are restless.";
     guard.pairs = {{3, "Keep to the road after dark, traveller."}, {4, "The wolves are restless tonight."}};
     fixtures::NpcItemDataSpec chieftain = merchant;
     chieftain.npcID = demo::kChieftainNpc;
     chieftain.text1 = "The village remembers its friends.";
     chieftain.name = "Orlan";
-    chieftain.text3 = "Chieftain";
+    chieftain.text3 = PortraitOf(demo::kChieftainNpc);
     chieftain.text4 = "Luck, treasure and the guilds of the vale.";
     chieftain.pairs = {{4, "The village remembers its friends."}};
     set["NpcItemData.NIF"] = fixtures::WriteNpcItemData({merchant}).Str();

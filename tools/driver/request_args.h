@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,8 @@ std::vector<std::string> SplitList(std::string_view text);
 
 /// One argument of a request from its command-line text. Texts are UTF-8 and become CP949; a position is
 /// "x,z"; a movement "x,z,ay,speed"; a list "1,2,3" (empty for none); a plain record its fields
-/// "a,b,c" in wire order. False, with the reason, for a text that does not fit the type.
+/// "a,b,c" in wire order, a list of them "a,b,c;d,e,f". False, with the reason, for a text that does not fit
+/// the type.
 bool ParseValue(std::string_view text, bool& out, std::string& error);
 template <class T>
 requires(std::is_integral_v<T>) bool ParseValue(std::string_view text, T& out, std::string& error) {
@@ -91,6 +93,20 @@ bool ParseValue(std::string_view text, R& out, std::string& error) {
     std::apply([&](auto... f) { ((ok = ok && ParseValue(parts[i++], out.*f, error)), ...); },
                NTWireFields<R>::kFields);
     return ok;
+}
+
+/// A list of records: each record's fields as above, the records separated by ";" (empty for none).
+template <NTDescribedRecord R>
+bool ParseValue(std::string_view text, std::vector<R>& out, std::string& error) {
+    out.clear();
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        R record{};
+        if (!ParseValue(text.substr(start, end - start), record, error)) return false;
+        out.push_back(record);
+        start = end + 1;
+    }
+    return true;
 }
 
 /// What a request sent by name gave.

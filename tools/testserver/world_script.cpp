@@ -25,6 +25,7 @@ constexpr std::int16_t kMonsterStandAni = 11;
 constexpr std::int16_t kMonsterWalkAni = 21;
 constexpr std::int16_t kAvatarStandAni = 1001;
 constexpr std::int16_t kAvatarWalkAni = 2001;
+constexpr std::int16_t kAvatarAttackAni = 3001;
 /// Sitting down at a stand, seated at it, standing up again.
 constexpr std::int16_t kAvatarSitDownAni = 12001;
 constexpr std::int16_t kAvatarSeatedAni = 13001;
@@ -35,6 +36,8 @@ constexpr float kOtherStandX = demo::kStartX + 150;
 constexpr int kWeaponElement = 11;
 constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
+/// How near a duel's fighter must stand to strike.
+constexpr float kDuelReach = 200.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;
@@ -222,6 +225,10 @@ float WorldScript::MonsterHP(std::uint32_t id) {
 void WorldScript::ResetWorld() {
     m_bInWorld = false;
     m_bInParty = false;
+    // A barter or a duel under way ends with the session.
+    m_bBarterOpen = false;
+    if (m_nDuelEndStep) m_bOtherHeld = m_bOtherHeldBeforeDuel;
+    m_nDuelStartStep = m_nDuelEndStep = 0;
     m_nStep = 0;
     m_Monsters.clear();
     m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
@@ -252,7 +259,7 @@ void WorldScript::ResetWorld() {
     m_GroundItems[kPotionOnGroundID] = potion;
     // The other avatar keeps its seat at an open stand, whoever comes and goes.
     if (!m_bOtherVending)
-        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOtherMaxHP, true};
+        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kDuelMaxHP, true};
 }
 
 void WorldScript::ResetOwnHPMP() {
@@ -295,13 +302,18 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
         case 1002:
             OnLogon(message);
             return true;
+        case 1003:
+            OnCreateAvatar(message);
+            return true;
         case 1006: {
-            // The avatar enters the world the client names, the first one unless it is the portal's.
+            // The avatar of the slot enters the world the client names, the first one unless it is the
+            // portal's.
             CSRequest<1006> tryOn;
             if (!ReadClientRequest<1006>(message, tryOn)) return true;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_nOwnWorld =
                 tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
+            m_nEnteredSlot = tryOn.avatarSlot;
             return true;
         }
         case 1007:
@@ -423,6 +435,10 @@ void WorldScript::OnLogon(const ClientMessage& message) {
             ownGold = m_nOwnGold;
         }
         DemoAccount account = Account(ownName, ownGold);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            AddCreatedAvatars(account);
+        }
         reply.avatars = std::move(account.avatars);
         reply.privData = std::move(account.privData);
         ResetQuizExperience();
@@ -446,7 +462,11 @@ void WorldScript::EnterWorld() {
     const bool portal = m_nOwnWorld == kPortalWorldID;
     m_fOwnX = portal ? demo::kPortalX : demo::kStartX;
     m_fOwnZ = portal ? demo::kPortalZ : demo::kStartZ;
-    SendOwnItems();
+    // An avatar made on the creation screen owns nothing yet.
+    if (EnteredCreatedAvatar())
+        m_server.Push(BuildServerMessage<13011>({std::vector<TItem>{}, std::uint8_t{0}}));
+    else
+        SendOwnItems();
     if (portal)
         SendEmptyScope();
     else
@@ -543,38 +563,48 @@ void WorldScript::SendPremiumStatus() {
 bool WorldScript::OnBarterRequest(const ClientMessage& message) {
     if (message.type < 4001 || message.type > 4005) return false;
     constexpr auto kPartner = static_cast<std::int32_t>(kOtherAvatarID);
-    // SC_CancelBarter's reasons: 0 the barter ended, 1 the partner is not to be found.
-    constexpr std::int16_t kEnded = 0, kNotFound = 1;
     CSRequest<4001> request;
     CSRequest<4002> answer;
     CSRequest<4003> cancel;
+    CSRequest<4004> offer;
     CSRequest<4005> sign;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (ReadClientRequest<4003>(message, cancel)) {
-        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(cancel.partnerID), kEnded}));
+        m_bBarterOpen = false;
+        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(cancel.partnerID), kBarterEnded}));
+        return true;
+    }
+    if (ReadClientRequest<4004>(message, offer)) {
+        // The offer goes to the partner; what the own avatar puts on the table is kept for the signature.
+        if (m_bBarterOpen && offer.partnerID == kOtherAvatarID) {
+            m_BarterItems = offer.items;
+            m_BarterSkills = offer.skills;
+            m_nBarterGold = offer.gold;
+        }
         return true;
     }
     const bool asked = ReadClientRequest<4001>(message, request);
     const bool signs = ReadClientRequest<4005>(message, sign);
     const std::uint32_t partner = asked ? request.avatarID : sign.partnerID;
     if ((asked || signs) && (partner != kOtherAvatarID || !InFirstWorld())) {
-        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(partner), kNotFound}));
+        m_server.Push(BuildServerMessage<50002>({static_cast<std::int32_t>(partner), kBarterNotFound}));
+        return true;
+    }
+    if (signs) {
+        SignBarter();
         return true;
     }
     const bool accepted =
         ReadClientRequest<4002>(message, answer) && answer.partnerID == kOtherAvatarID && answer.answer == 1;
-    // A no, and an offer, go to the partner alone; nothing comes back to who made them.
-    if (!asked && !accepted && !signs) return true;
-    std::vector<TItem> offer;
-    if (const auto it = m_OwnItems.find(kBagPotionUUID); it != m_OwnItems.end()) offer.push_back(it->second);
+    // A no goes to the partner alone; nothing comes back to who made it.
+    if (!asked && !accepted) return true;
     if (asked) m_server.Push(BuildServerMessage<50004>({kPartner, std::int16_t{1}}));
-    if (asked || accepted) {
-        m_server.Push(BuildServerMessage<50005>(
-            {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{0}, std::int32_t{0}}));
-    } else {
-        m_server.Push(
-            BuildServerMessage<50001>({kPartner, offer, std::vector<TSkill>{}, m_nOwnGold, std::int32_t{0}}));
-    }
+    m_bBarterOpen = true;
+    m_BarterItems.clear();
+    m_BarterSkills.clear();
+    m_nBarterGold = 0;
+    m_server.Push(BuildServerMessage<50005>({kPartner, std::vector<TItem>{OtherOffer()},
+                                             std::vector<TSkill>{}, std::uint64_t{0}, std::int32_t{0}}));
     return true;
 }
 
@@ -601,18 +631,19 @@ bool WorldScript::OnDuelRequest(const ClientMessage& message) {
     CPKMember other;
     other.m_nID = kOtherAvatarID;
     other.m_strName = kOtherName;
-    other.m_nLevel = 12;
+    other.m_nLevel = kOtherLevel;
     sides.m_vecTeamB.push_back(other);
     m_server.Push(BuildServerMessage<11103>({sides}));
     m_nDuelStartStep = m_nStep + kDuelStartSteps;
+    // The shortest duration until the challenger chooses another.
+    m_nDuelMinutes = 3;
     return true;
 }
 
 void WorldScript::ChallengeOwnAvatar() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (InFirstWorld())
-        m_server.Push(
-            BuildServerMessage<11101>({static_cast<std::int32_t>(kOtherAvatarID), std::int16_t{12}}));
+        m_server.Push(BuildServerMessage<11101>({static_cast<std::int32_t>(kOtherAvatarID), kOtherLevel}));
 }
 
 void WorldScript::HoldOtherAvatar(bool held) {
@@ -639,17 +670,69 @@ void WorldScript::HoldMonster(std::uint32_t id, bool held) {
 
 void WorldScript::StepDuel() {
     if (m_nDuelStartStep && m_nStep >= m_nDuelStartStep) {
-        CPKMemberData fighter;
-        fighter.m_nID = static_cast<std::int32_t>(kOtherAvatarID);
-        fighter.m_fHP = fighter.m_fMaxHP = 100.0f;
-        m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{fighter}}));
-        m_fOtherDuelHP = fighter.m_fHP;
-        m_nDuelStartStep = 0;
-        m_nDuelEndStep = m_nStep + 3;
+        StartDuel();
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
-        m_server.Push(BuildServerMessage<11110>({std::int16_t{0}}));
-        m_nDuelEndStep = 0;
+        // Time is up: the fighter with the larger share of its HP left wins.
+        const float own = m_fOwnHP / OwnMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
+        EndDuel(own > other ? kDuelWon : own < other ? kDuelLost : kDuelTied);
+    } else if (m_nDuelEndStep) {
+        OtherDuelTurn();
     }
+}
+
+void WorldScript::StartDuel() {
+    m_nDuelStartStep = 0;
+    m_fOtherDuelHP = kDuelMaxHP;
+    m_nDuelSteps = 0;
+    const long long stepMs = m_settings.step.count();
+    // A world stepped by its caller counts a step as a second.
+    const long long stepsPerMinute = stepMs > 0 ? std::max(1LL, 60000 / stepMs) : 60;
+    m_nDuelEndStep = m_nStep + static_cast<int>(m_nDuelMinutes * stepsPerMinute);
+    // The other avatar leaves its walk for the fight.
+    m_bOtherHeldBeforeDuel = m_bOtherHeld;
+    m_bOtherHeld = true;
+    const auto fighter = [](std::uint32_t id, float hp, float maxHP, float x, float z) {
+        CPKMemberData d;
+        d.m_nID = static_cast<std::int32_t>(id);
+        d.m_fHP = hp;
+        d.m_fMaxHP = maxHP;
+        d.m_vPos = CNTVector(x, 0.0f, z);
+        d.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
+        return d;
+    };
+    m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{
+        fighter(kOwnAvatarID, m_fOwnHP, OwnMaxHP(), m_fOwnX, m_fOwnZ),
+        fighter(kOtherAvatarID, m_fOtherDuelHP, kDuelMaxHP, m_Other.x, m_Other.z)}}));
+}
+
+void WorldScript::OtherDuelTurn() {
+    ++m_nDuelSteps;
+    const float dx = m_fOwnX - m_Other.x, dz = m_fOwnZ - m_Other.z;
+    const float distance = std::hypot(dx, dz);
+    const float heading = std::fmod(std::atan2(dx, dz) * 180.0f / 3.14159265f + 360.0f, 360.0f);
+    // A vendor keeps its seat: it strikes only what comes within its reach.
+    if (distance > kDuelReach && !m_bOtherVending) {
+        // One step's walk towards the own avatar, to the edge of its reach.
+        const float walk = std::min(kWalkSpeed, distance - kDuelReach * 0.8f);
+        m_Other.x += dx / distance * walk;
+        m_Other.z += dz / distance * walk;
+        const bool arrived = distance - walk <= kDuelReach;
+        m_server.Push(BuildServerMessage<12003>(
+            {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, arrived ? 0.0f : kWalkSpeed),
+             arrived ? kAvatarStandAni : kAvatarWalkAni, 0}));
+        return;
+    }
+    if (distance > kDuelReach || m_nDuelSteps % kDuelBlowSteps != 0) return;
+    m_server.Push(BuildServerMessage<12003>(
+        {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, 0.0f), kAvatarAttackAni, 0}));
+    // A duel takes no life: the blow that would take the last HP fells the own avatar with 1 left.
+    const bool falls = m_fOwnHP - kOtherDuelDamage < 1.0f;
+    m_fOwnHP = std::max(1.0f, m_fOwnHP - kOtherDuelDamage);
+    m_bOwnFought = true;
+    m_server.Push(BuildServerMessage<12015>({static_cast<std::int32_t>(kOtherAvatarID),
+                                             static_cast<std::int32_t>(kOwnMachineID), m_fOwnHP,
+                                             kOtherDuelDamage, std::uint8_t{0}}));
+    if (falls) EndDuel(kDuelLost);
 }
 
 void WorldScript::AskForBarter() {
@@ -682,11 +765,11 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             return true;
         }
         m_bInParty = true;
-        auto member = [](std::uint32_t id, const char* name, float hp) {
+        auto member = [](std::uint32_t id, const char* name, std::int16_t level, float hp) {
             CPartyMember m;
             m.m_nID = id;
             m.m_strName = name;
-            m.m_nLevel = 12;
+            m.m_nLevel = level;
             m.m_fHP = hp;
             m.m_fMaxHP = OwnMaxHP();
             m.m_fMP = 50.0f;
@@ -694,8 +777,8 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
             return m;
         };
-        std::vector<CPartyMember> members = {member(kOwnAvatarID, m_strOwnName.c_str(), m_fOwnHP),
-                                             member(kOtherAvatarID, kOtherName, 60.0f)};
+        std::vector<CPartyMember> members = {member(kOwnAvatarID, m_strOwnName.c_str(), kOwnLevel, m_fOwnHP),
+                                             member(kOtherAvatarID, kOtherName, kOtherLevel, 60.0f)};
         m_server.Push(BuildServerMessage<11004>({members}));
         return true;
     }

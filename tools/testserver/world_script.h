@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "netlib/item_records.h"
@@ -98,9 +99,20 @@ public:
     /// The own avatar's free stat points at the entry.
     static constexpr std::int16_t kFreeStatPoints = 2;
     static constexpr const char* kOtherName = "Tamsin";
-    static constexpr float kOtherMaxHP = 100.0f;
+    static constexpr std::int16_t kOtherLevel = 12;
+    /// What the other avatar puts on the table in a barter: a stack of draughts of its own.
+    static constexpr std::int32_t kOtherOfferCount = 3;
     /// Steps from an accepted duel challenge to the duel's start.
     static constexpr int kDuelStartSteps = 5;
+    /// In a running duel the other avatar walks up to the own one and strikes it every second step once
+    /// within reach; it enters the duel with this much HP, the own avatar with the HP it has.
+    static constexpr int kDuelBlowSteps = 2;
+    static constexpr std::int16_t kOtherDuelDamage = 5;
+    static constexpr float kDuelMaxHP = 100.0f;
+    /// The duel's end as the client reads it.
+    static constexpr std::int16_t kDuelWon = 0;
+    static constexpr std::int16_t kDuelLost = 1;
+    static constexpr std::int16_t kDuelTied = 2;
     static constexpr const char* kOtherLine = "Well met, traveller!";
     /// The step on which the other avatar says its line, counted from the entry.
     static constexpr int kLineStep = 2;
@@ -199,10 +211,16 @@ public:
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
-    /// The other avatar asks the own avatar for a barter; a yes makes it offer the bag's potion stack.
+    /// The other avatar asks the own avatar for a barter; a yes makes it offer its draughts.
     void AskForBarter();
     /// The other avatar challenges the own avatar to a duel; a yes runs the duel as an accepted challenge.
     void ChallengeOwnAvatar();
+    /// Whether a duel runs, and the other avatar's HP in it.
+    bool DuelRunning();
+    float OtherDuelHP();
+    /// The other avatar falls in a running duel as if the own avatar's last blow had struck it; nothing
+    /// when no duel runs.
+    void FellOtherInDuel();
     /// The other avatar stops where it is and stands (the client is told so; a player's click must find
     /// it there), or paces on.
     void HoldOtherAvatar(bool held);
@@ -276,14 +294,18 @@ public:
     bool OnGround(std::uint32_t worldItemID);
     /// The TempUUID of the own item at a bag index; 0 when none lies there.
     std::int16_t ItemAt(std::int16_t index);
+    /// The avatars the account made on the creation screen (slot and name), and the slot of the avatar the
+    /// last entry took into the world.
+    std::vector<std::pair<std::int16_t, std::string>> CreatedAvatars();
+    std::int16_t EnteredSlot();
 
 private:
     /// The synchronous requests whose answers the world sends itself, after its own checks (the logon, the
     /// services that change what the avatar owns, the warehouse's balance, the warps, services and
     /// game-master commands it refuses); every other one is answered by the server's scripted reply.
-    static constexpr std::array<std::uint16_t, 19> kAnsweredHere = {1002, 1012, 1016, 1017, 1019, 2021, 2024,
-                                                                    2038, 2039, 3012, 3014, 3016, 5201, 5202,
-                                                                    5208, 9001, 9002, 9007, 9012};
+    static constexpr std::array<std::uint16_t, 20> kAnsweredHere = {1002, 1003, 1012, 1016, 1017, 1019, 2021,
+                                                                    2024, 2038, 2039, 3012, 3014, 3016, 5201,
+                                                                    5202, 5208, 9001, 9002, 9007, 9012};
 
     struct Walker {
         float x = 0, z = 0;
@@ -346,6 +368,12 @@ private:
     bool OnRefusedService(const ClientMessage& message);
     bool OnGameMasterRequest(const ClientMessage& message);
     void OnLogon(const ClientMessage& message);
+    /// CS_CreateAvatar: the account gains the avatar in the free slot it names, under a name no one bears.
+    void OnCreateAvatar(const ClientMessage& message);
+    /// The account's avatars made on the creation screen, as a logon lists them after the first two.
+    void AddCreatedAvatars(DemoAccount& account) const;
+    /// The avatar the last entry took in is one the account made on the creation screen.
+    bool EnteredCreatedAvatar() const;
     void EnterWorld();
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
@@ -365,15 +393,37 @@ private:
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
     /// The other avatar as a barter partner: it says yes to a request, or hears yes to its own, and offers
-    /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
-    /// the stack for it leaves the bag as it was; a barter with anybody else is cancelled for want of the
-    /// partner, and a cancel ends it. False for other requests.
+    /// a stack of its own draughts; the own offer is kept as it comes, and the signature completes the
+    /// exchange: what the own avatar offered leaves it, the draughts come into the bag's first free cell
+    /// under a new TempUUID, and the gold offered goes. An offer of what the own avatar does not carry in
+    /// its bag, of skills (the sword's own) or of more gold than it has, or a bag with no room, cancels
+    /// the barter and changes nothing. A barter with anybody else is cancelled for want of the partner, and
+    /// a cancel ends it. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
-    /// The other avatar takes a duel challenge (or the own avatar's yes to its own): it accepts, the duel
-    /// starts some steps later, so the stakes can be shown, and ends in the own avatar's win three steps
-    /// after that. A challenge of anybody else, or during a duel, is refused; a no goes to the challenger.
+    /// Completes the open barter on the own avatar's signature, or cancels it.
+    void SignBarter();
+    /// The other avatar's draughts as it offers them, under its own TempUUID and bag index.
+    static TItem OtherOffer();
+    /// SC_CancelBarter's reasons: the barter ended, the partner is not to be found, an offered item or
+    /// skill is wrong, the gold is short, the bag has no room.
+    static constexpr std::int16_t kBarterEnded = 0;
+    static constexpr std::int16_t kBarterNotFound = 1;
+    static constexpr std::int16_t kBarterWrongItem = 4;
+    static constexpr std::int16_t kBarterWrongSkill = 5;
+    static constexpr std::int16_t kBarterShortOfGold = 6;
+    static constexpr std::int16_t kBarterNoRoom = 8;
+    /// The other avatar takes a duel challenge (or the own avatar's yes to its own): it accepts, and the
+    /// duel starts some steps later, so the stakes can be shown. It runs until a fighter falls or its time
+    /// is up. A challenge of anybody else, or during a duel, is refused; a no goes to the challenger.
     bool OnDuelRequest(const ClientMessage& message);
+    /// The duel's start, the other avatar's turn while it runs, its end when the time is up.
     void StepDuel();
+    void StartDuel();
+    void OtherDuelTurn();
+    /// A blow of the own avatar at the other in a running duel; false when no duel runs.
+    bool StrikeOtherInDuel(float damage);
+    /// The duel ends with this result, the other avatar paces on.
+    void EndDuel(std::int16_t result);
     /// The bag's items and the worn ones, in one list.
     void StartOwnItems();
     /// The own items, as SC_Load_Items on entry.
@@ -453,7 +503,13 @@ private:
     bool m_bInWorld = false;
     int m_nStep = 0;
     int m_nDuelStartStep = 0;
+    /// The step on which the running duel's time is up; 0 while none runs.
     int m_nDuelEndStep = 0;
+    /// The steps the running duel has gone on, and its length in minutes as the challenger chose it.
+    int m_nDuelSteps = 0;
+    std::int16_t m_nDuelMinutes = 3;
+    /// Whether the other avatar was held still before the duel took it.
+    bool m_bOtherHeldBeforeDuel = false;
     float m_fOwnHP = 0;
     float m_fOwnMP = 0;
     /// A blow was given or taken since the last step: the client recovers nothing while it fights.
@@ -492,6 +548,15 @@ private:
     /// Wolves killed for the wolf quest; kept across entries.
     std::int32_t m_nWolfKills = 0;
     std::string m_strOwnName = kOwnName;
+    /// An avatar made on the creation screen: it stays the account's for its later logons.
+    struct CreatedAvatar {
+        std::int16_t slot = 0;
+        std::int16_t templateID = 0;
+        std::string name;
+    };
+    std::vector<CreatedAvatar> m_Created;
+    /// The slot the last CS_TryOnSession named.
+    std::int16_t m_nEnteredSlot = 1;
     std::int16_t m_nNextOwnUUID = 801;
     bool m_bOtherVending = false;
     /// The other avatar walks on to its stand's place.
@@ -529,7 +594,12 @@ private:
     std::map<std::int16_t, TItem> m_BankItems;
     std::uint64_t m_nBankGold = 0;
     /// The other avatar's HP in a running duel.
-    float m_fOtherDuelHP = kOtherMaxHP;
+    float m_fOtherDuelHP = kDuelMaxHP;
+    /// The barter open with the other avatar, and what the own avatar offers in it.
+    bool m_bBarterOpen = false;
+    std::vector<TItem> m_BarterItems;
+    std::vector<TSkill> m_BarterSkills;
+    std::uint64_t m_nBarterGold = 0;
     int m_nPickups = 0;
     int m_nDrops = 0;
     int m_nItemUses = 0;

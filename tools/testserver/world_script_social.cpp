@@ -1,7 +1,9 @@
 // The demo world's side of the player's company: whispers, shouts and party lines, the guild the own avatar
-// founds, the duel's terms, the friend list, the KI split. The client shows its own lines and choices
-// itself; the world answers with what the others say back, what it costs, or the refusal.
+// founds, the duel's terms and blows, the barter's exchange, the friend list, the KI split. The client shows
+// its own lines and choices itself; the world answers with what the others say back, what it costs, or the
+// refusal.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,11 +176,93 @@ bool WorldScript::OnDuelSteps(const ClientMessage& message) {
         return true;
     }
     if (CSRequest<5106> duration; ReadClientRequest<5106>(message, duration)) {
-        if (preparing) m_server.Push(BuildServerMessage<11112>({duration.duration}));
+        // The challenger chooses 3, 6, 9, 12 or 15 minutes; the time limit follows the choice.
+        const std::int16_t minutes = duration.duration;
+        if (preparing && minutes > 0 && minutes <= 15 && minutes % 3 == 0) {
+            m_nDuelMinutes = minutes;
+            m_server.Push(BuildServerMessage<11112>({minutes}));
+        }
         return true;
     }
     // The player-versus-player flag is the client's to show; the others see it.
     return true;
+}
+
+bool WorldScript::StrikeOtherInDuel(float damage) {
+    if (!InFirstWorld() || m_nDuelEndStep == 0) return false;
+    // A duel takes no life: the blow that would take the last HP fells the other avatar with 1 left.
+    const bool falls = m_fOtherDuelHP - damage < 1.0f;
+    m_fOtherDuelHP = std::max(1.0f, m_fOtherDuelHP - damage);
+    const auto other = static_cast<std::int32_t>(kOtherAvatarID);
+    m_server.Push(BuildServerMessage<12015>({static_cast<std::int32_t>(kOwnAvatarID), other, m_fOtherDuelHP,
+                                             static_cast<std::int16_t>(damage), std::uint8_t{0}}));
+    // The duel's panel follows the opponent's HP.
+    m_server.Push(BuildServerMessage<11116>({other, m_fOtherDuelHP, kDuelMaxHP}));
+    if (falls) EndDuel(kDuelWon);
+    return true;
+}
+
+void WorldScript::EndDuel(std::int16_t result) {
+    m_server.Push(BuildServerMessage<11110>({result}));
+    m_nDuelEndStep = 0;
+    m_bOtherHeld = m_bOtherHeldBeforeDuel;
+}
+
+bool WorldScript::DuelRunning() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nDuelEndStep != 0;
+}
+
+float WorldScript::OtherDuelHP() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fOtherDuelHP;
+}
+
+void WorldScript::FellOtherInDuel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StrikeOtherInDuel(m_fOtherDuelHP);
+}
+
+TItem WorldScript::OtherOffer() {
+    TItem draughts;
+    draughts.SetTempUUID(1);
+    draughts.SetItemID(demo::kHPPotionItem);
+    draughts.SetItemIndex(1000);
+    draughts.SetItemCount(kOtherOfferCount);
+    return draughts;
+}
+
+void WorldScript::SignBarter() {
+    constexpr auto kPartner = static_cast<std::int32_t>(kOtherAvatarID);
+    const auto cancel = [&](std::int16_t reason) {
+        m_bBarterOpen = false;
+        m_server.Push(BuildServerMessage<50002>({kPartner, reason}));
+    };
+    if (!m_bBarterOpen) return cancel(kBarterEnded);
+    // The own skills are the sword's own: they go to nobody.
+    if (!m_BarterSkills.empty()) return cancel(kBarterWrongSkill);
+    // Each offered item is one the own avatar carries in its bag (worn items and quick slots lie below the
+    // bag's indexes), offered once.
+    std::map<std::int16_t, TItem> given;
+    for (const TItem& offered : m_BarterItems) {
+        const auto it = m_OwnItems.find(offered.GetTempUUID());
+        if (it == m_OwnItems.end() || it->second.GetItemID() != offered.GetItemID() ||
+            it->second.GetItemIndex() < 1000 || !given.emplace(it->first, it->second).second)
+            return cancel(kBarterWrongItem);
+    }
+    if (m_nBarterGold > m_nOwnGold) return cancel(kBarterShortOfGold);
+    // What the own avatar gives leaves first: the draughts may take its place.
+    for (const auto& [uuid, item] : given) m_OwnItems.erase(uuid);
+    const std::int16_t index = FirstFreeBagIndex();
+    if (index < 0) {
+        m_OwnItems.insert(given.begin(), given.end());
+        return cancel(kBarterNoRoom);
+    }
+    const TItem received = AddOwnItem(demo::kHPPotionItem, index, kOtherOfferCount);
+    m_nOwnGold -= m_nBarterGold;
+    m_bBarterOpen = false;
+    m_server.Push(BuildServerMessage<50001>(
+        {kPartner, std::vector<TItem>{received}, std::vector<TSkill>{}, m_nOwnGold, std::int32_t{0}}));
 }
 
 bool WorldScript::OnFriendRequest(const ClientMessage& message) {

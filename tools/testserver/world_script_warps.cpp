@@ -89,11 +89,7 @@ bool WorldScript::OnSkillAttackRequest(const ClientMessage& message) {
     std::lock_guard<std::mutex> lock(m_mutex);
     // Only the opponent of a running duel can be struck; a blow at anybody else is lost, as one at a
     // monster that is gone.
-    if (!InFirstWorld() || m_nDuelEndStep == 0 || target != kOtherAvatarID) return true;
-    m_fOtherDuelHP = std::max(1.0f, m_fOtherDuelHP - kDamage);
-    m_server.Push(BuildServerMessage<12015>({static_cast<std::int32_t>(kOwnAvatarID),
-                                             static_cast<std::int32_t>(kOtherAvatarID), m_fOtherDuelHP,
-                                             kDamage, std::uint8_t{0}}));
+    if (target == kOtherAvatarID) StrikeOtherInDuel(kDamage);
     return true;
 }
 

@@ -109,7 +109,7 @@ void SkillInventory::Init() {
     }
     for (CGUIWindow& tab : m_Tabs) tab.SetTexID("wepon_select_icon.shd");
     m_CloseButton.SetTexID("close.shd");
-    m_CloseButton.SetButtonRect(0, 0, 0, 0, 0, 0, 42, 18);
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_SKILLINVENTORY);
     m_CloseButton.SetNormal();
     for (int32_t page = 0; page < kPages; ++page) Page(page).DestroyCells();

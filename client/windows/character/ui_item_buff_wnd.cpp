@@ -126,6 +126,14 @@ std::vector<CUIItemBuffWnd::Row> CUIItemBuffWnd::Rows() {
     return rows;
 }
 
+int32_t CUIItemBuffWnd::IconsRightIn(int32_t top, int32_t bottom) {
+    const int32_t h = ScaleY(32);
+    for (const Row& row : Rows())
+        // The item icons stand at 6 with their outline one pixel further; the others at 5.
+        if (row.top < bottom && row.top + h > top) return 6 + ScaleX(32) + 1;
+    return 0;
+}
+
 std::optional<float> CUIItemBuffWnd::CountMaskFraction(const Entry& entry) {
     const CItemTemplate* t = entry.item ? BuffItemTemplate(entry.itemID) : nullptr;
     // An item without a full count (a worn item kept by its durability) shows no share.

@@ -69,6 +69,7 @@ public:
     void Init() override;
     /// The worn rings' entries point at the game client's records.
     void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) override;
+    int32_t IconsRightIn(int32_t top, int32_t bottom) override;
     /// A copy of the entry of a slot 23 to 32; an empty one for any other slot.
     Entry GetEntry(int32_t slot) const;
     /// A copy of the entry of any slot 21 to 32, linked or owned; an empty one outside them.

@@ -168,7 +168,7 @@ void CAvatarRelaction::OnDraw() {
         b.OnDraw(CLogInButton::kOver);
         const int32_t tipX = mx + 115 > state.width ? state.width - 85 : mx + 30;
         b.m_HelpMsg.SetPos(tipX, my);
-        b.m_HelpMsg.DrawBox();
+        b.m_HelpMsg.Draw(1, nullptr);
     }
     CLogInButton& title = m_Buttons[kTitle];
     title.OnDraw(title.HitTest(mx, my) ? CLogInButton::kOver : CLogInButton::kNormal);

@@ -291,7 +291,18 @@ bool CChatBox::HitTest(int32_t x, int32_t y) {
 }
 
 void CChatBox::RunFrameHook() {
+    m_FadingList.m_nOriginX = FadingListLeft();
     m_FadingList.Draw();
+}
+
+int32_t CChatBox::FadingListLeft() {
+    const int32_t left = ScaleX(10.0f);
+    if (!m_pMain) return left;
+    // The buff strip's icons down the left edge would cover the start of the lines beside them: while
+    // any stands there the lines start right of them.
+    const int32_t top = m_FadingList.m_nOriginY;
+    const int32_t icons = m_pMain->Families().ItemBuff().IconsRightIn(top, top + m_FadingList.Height());
+    return icons > 0 ? std::max(left, icons + ScaleX(4.0f)) : left;
 }
 
 bool CChatBox::WaitsForLine() {
@@ -387,8 +398,9 @@ void CChatBox::SendChat(const std::string& typed) {
         return;
     }
     if (m_nFocus != Focus::Message) {
-        // The own stand's shop-name box holds the keyboard instead of the chat line.
-        if (!m_pHost->ApplyStandShopName()) StartChatInput("");
+        // The own stand's shop-name box or price box holds the keyboard instead of the chat line; the Enter
+        // that finishes them leaves the chat line as it was.
+        if (!m_pHost->StandTakesLine()) StartChatInput("");
         return;
     }
     std::string text = CutToCharacters(typed, kMaxInput);
@@ -505,10 +517,23 @@ std::vector<std::string> CChatBox::WrapText(const std::string& text) {
             line.clear();
             continue;
         }
+        // A continuation line does not start with the blank it was broken at.
+        if (line.empty() && !lines.empty() && text[i] == ' ') {
+            i += step;
+            continue;
+        }
         line.append(text, i, step);
         i += step;
-        // The character that makes the line too wide stays on it.
-        if (gui.MeasureText(line).cx > width) {
+        if (gui.MeasureText(line).cx <= width) continue;
+        // A line grown too wide breaks at its last blank, so a word that fits a line moves to the next one
+        // whole; a word wider than a whole line keeps the character that made it too wide.
+        const size_t blank = line.rfind(' ');
+        if (blank != std::string::npos && line.find_first_not_of(' ') < blank) {
+            std::string rest = line.substr(blank + 1);
+            line.erase(line.find_last_not_of(' ', blank) + 1);
+            lines.push_back(std::move(line));
+            line = std::move(rest);
+        } else {
             lines.push_back(std::move(line));
             line.clear();
         }

@@ -50,8 +50,8 @@ public:
     virtual bool IsOtherInputActive() = 0;
     /// The guild creation window takes the typed line for its name or password.
     virtual bool IsGuildCreationTyping() = 0;
-    /// While the own stand's shop-name box has the keyboard, the line names the stand: true when it did.
-    virtual bool ApplyStandShopName() = 0;
+    /// The own stand takes the line for its shop-name box or its open price box: true when it did.
+    virtual bool StandTakesLine() = 0;
 };
 
 /// One display line of a chat message.
@@ -141,6 +141,8 @@ public:
 
     // IFrameHook: the fading list, drawn while the chat box is hidden.
     void RunFrameHook() override;
+    /// Where the fading lines start: the list's place, or right of the buff strip's icons beside them.
+    int32_t FadingListLeft();
 
     /// Adds one message; a type of 10 or more is ignored; without a colour the line takes its type's own.
     void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,

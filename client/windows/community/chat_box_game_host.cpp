@@ -120,8 +120,8 @@ bool CChatBoxGameHost::IsGuildCreationTyping() {
     return m_Main.RoleOf<ITextFieldOwner>(WINDOW_GUILDCREATE).HasKeyboard();
 }
 
-bool CChatBoxGameHost::ApplyStandShopName() {
-    return m_Main.IsShown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().ApplyTypedShopName();
+bool CChatBoxGameHost::StandTakesLine() {
+    return m_Main.IsShown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().TakeTypedLine();
 }
 
 int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {

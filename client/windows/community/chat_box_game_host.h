@@ -25,7 +25,7 @@ public:
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override;
     bool IsOtherInputActive() override;
     bool IsGuildCreationTyping() override;
-    bool ApplyStandShopName() override;
+    bool StandTakesLine() override;
 
     std::string OwnNickname() override;
     bool IsInParty() override;

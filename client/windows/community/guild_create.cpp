@@ -293,8 +293,14 @@ void CGuildCreate::OnDraw() {
     m_ConfirmButton.m_Label.DrawText(1);
     m_CancelButton.Update(state.mouseX, state.mouseY);
     m_CancelButton.m_Label.DrawText(1);
+    // The help line wraps inside the window: the name's help is longer than a box is wide.
+    const auto help = [&](int32_t textID) {
+        PlaceAt(m_Label, m_PasswordBox[0], m_PasswordBox[1] + ScaleY(70), m_PasswordBox[2], ScaleY(40));
+        m_Label.SetText(LoadTextStringCopy(textID));
+        m_Label.DrawText(3);
+    };
     if (InsideGc(m_NameBox, state.mouseX, state.mouseY))
-        label(LoadTextStringCopy(838), m_PasswordBox, ScaleY(70));
+        help(838);
     else if (InsideGc(m_PasswordBox, state.mouseX, state.mouseY))
-        label(LoadTextStringCopy(839), m_PasswordBox, ScaleY(70));
+        help(839);
 }

@@ -40,7 +40,8 @@ void CNameChangeWnd::Create() {
     m_CloseButton.SetOwnerID(WINDOW_NAMECHANGE);
     m_CloseButton.SetNormal();
     m_ConfirmButton.SetTexID("distribute_points02.shd");
-    m_ConfirmButton.SetButtonRect(0, 392, 324, 260, 0, 392, 308, 80);
+    // The looks of the number boxes' button on the same sheet, its normal one where the frame shows it.
+    m_ConfirmButton.SetButtonRect(324, 260, 0, 392, 308, 392, 308, 80);
     m_ConfirmButton.SetOwnerID(WINDOW_NAMECHANGE);
     m_ConfirmButton.SetNormal();
     m_ConfirmButton.m_Label.SetText("Confirm");
@@ -50,19 +51,20 @@ void CNameChangeWnd::Create() {
 
 void CNameChangeWnd::Layout() {
     ScaleFrame(kWidth, kHeight);
-    PlaceAt(m_Frame1, m_nX, m_nY, m_nWidth, m_nHeight);
-    PlaceAt(m_Frame2, m_nX, m_nY, m_nWidth, m_nHeight);
+    for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
+        frame->SetUVRect(0, 0, 4 * kWidth, 4 * kHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+    }
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
     SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Title, m_nX + ScaleX(10), m_nY + ScaleY(4), ScaleX(120), ScaleY(16));
-    m_NameBox.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(34)),
-                      static_cast<float>(ScaleX(152)), static_cast<float>(ScaleY(20)));
-    const float bx = static_cast<float>(m_nX + (m_nWidth - ScaleX(77)) / 2);
-    const float by = static_cast<float>(m_nY + ScaleY(66));
-    m_ConfirmButton.SetRect(bx, by, static_cast<float>(ScaleX(77)), static_cast<float>(ScaleY(20)));
-    PlaceAt(m_ConfirmButton.m_Label, static_cast<int32_t>(bx), static_cast<int32_t>(by), ScaleX(77),
-            ScaleY(20));
+    // The box and the button stand where the sheets the number boxes share hold their field and the
+    // button's face.
+    m_NameBox.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(45)),
+                      static_cast<float>(ScaleX(152)), static_cast<float>(ScaleY(18)));
+    PlaceAt(m_ConfirmButton, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    PlaceAt(m_ConfirmButton.m_Label, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
 }
 
 void CNameChangeWnd::ClearName() {
@@ -200,5 +202,5 @@ void CNameChangeWnd::OnDraw() {
     m_CloseButton.Update(state.mouseX, state.mouseY);
     m_ConfirmButton.Update(state.mouseX, state.mouseY);
     m_ConfirmButton.m_Label.DrawText(1);
-    m_NameBox.Update(state.mouseX, state.mouseY);
+    m_NameBox.Update(-1, -1);
 }

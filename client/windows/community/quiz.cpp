@@ -88,8 +88,10 @@ void CQuiz::ResetLayout(bool recentre) {
     SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
     PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
-    PlaceAt(m_TitleBox, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(148), ScaleY(20));
-    PlaceAt(m_QuestionBox, m_nX + ScaleX(94), m_nY + ScaleY(86), ScaleX(148), ScaleY(150));
+    m_TitleBox.SetRect(m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(148), ScaleY(20));
+    m_QuestionBox.SetRect(m_nX + ScaleX(94), m_nY + ScaleY(86), ScaleX(148), ScaleY(150));
+    // Each box grows with the lines its text needs at its width.
+    for (CDrawMemoryText* box : {&m_TitleBox, &m_QuestionBox}) box->SetText(box->GetText());
     m_Answers.Place(m_nX, m_nY, kButtonTopQz);
 }
 
@@ -296,10 +298,10 @@ void CQuiz::OnDraw() {
     m_Answers.Draw(static_cast<size_t>(m_nAnswerCount), 235, state.mouseX, state.mouseY);
     m_Name.SetColor(255, 255, 16);
     m_Name.DrawText(1);
-    m_TitleBox.SetColor(255, 255, 255);
-    m_TitleBox.DrawText(0);
-    m_QuestionBox.SetColor(255, 255, 255);
-    m_QuestionBox.DrawText(0);
+    m_TitleBox.SetColor(255, 255, 255, 255);
+    m_TitleBox.Draw();
+    m_QuestionBox.SetColor(255, 255, 255, 255);
+    m_QuestionBox.Draw();
     m_Picture.Draw();
 }
 

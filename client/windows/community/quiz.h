@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/engine/draw_memory_text.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -108,8 +109,9 @@ private:
     CGUIWindow m_Back2;
     CGUIWindow m_Picture;
     CStaticText m_Name;
-    CStaticText m_TitleBox;
-    CStaticText m_QuestionBox;
+    // Wrapped in their boxes, as a long question or title needs.
+    CDrawMemoryText m_TitleBox;
+    CDrawMemoryText m_QuestionBox;
     std::string m_strTitle = "...";
     std::string m_strQuestion = "...";
 };

@@ -108,7 +108,9 @@ void CGambleWindow::PlaceParts(int32_t width, int32_t height, int32_t closeX) {
     PlaceAt(m_Title, x, y, width, 20);
     PlaceAt(m_Name, x, y + 38, width, 17);
     PlaceAt(m_Portrait, x + 19, y + 66, 69, 72);
-    PlaceAt(m_Speech, x + 94, y + 65, 136, 72);
+    m_Speech.SetRect(x + 94, y + 65, 136, 72);
+    // The box grows with the lines its text needs at its width.
+    m_Speech.SetText(m_Speech.GetText());
     SetDragArea(width, height, closeX, 22);
 }
 
@@ -116,14 +118,14 @@ void CGambleWindow::DrawNpcLines() {
     m_Title.DrawText(1);
     m_Name.DrawText(1);
     m_Portrait.Draw();
-    m_Speech.DrawText(0);
+    m_Speech.Draw();
 }
 
 void CGambleWindow::SetSpeech(const std::string& text, std::array<uint8_t, 3> color) {
     m_strSpeech = text;
     m_SpeechColor = color;
     m_Speech.SetText(text);
-    m_Speech.SetColor(color[0], color[1], color[2]);
+    m_Speech.SetColor(color[0], color[1], color[2], 255);
 }
 
 void CGambleWindow::ShowNpc(const CNpcTemplate& npc) {

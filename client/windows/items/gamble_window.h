@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/draw_memory_text.h"
 #include "client/windows/items/npc_item_window.h"
 #include "netlib/item_records.h"
 
@@ -96,7 +97,8 @@ protected:
     CGUIWindow m_Portrait;
     CStaticText m_Title;
     CStaticText m_Name;
-    CStaticText m_Speech;
+    /// The NPC's line, wrapped in its box.
+    CDrawMemoryText m_Speech;
     std::string m_strSpeech;
     std::array<uint8_t, 3> m_SpeechColor{255, 255, 255};
     CLogInButton m_Claim;

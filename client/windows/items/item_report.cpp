@@ -36,7 +36,9 @@ constexpr Rgba kIrDurability = Rgba::kJade;
 constexpr Rgba kIrPrice = Rgba::kLemon;
 constexpr Rgba kIrEffect{233, 175, 200, 255};
 constexpr Rgba kIrDescription = Rgba::kSilver;
-constexpr Rgba kIrBackground = Rgba::kShade;
+// The box hides what lies under it: the icons and windows behind would show through a translucent one and
+// mix with its lines.
+constexpr Rgba kIrBackground{0, 0, 0, 255};
 constexpr Rgba kIrOutline = Rgba::kTan;
 // The values' column starts this text's width from the box's origin: past the widest label.
 constexpr std::string_view kIrValueColumnSample = "XReq.Strength       X";

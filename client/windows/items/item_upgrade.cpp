@@ -74,8 +74,7 @@ void CItemUpgrade::Show(uint8_t mode) {
     GetGUIHost().SetMouseMessage(CMessage::kNone);
     // The greeting keeps the colour the message has.
     if (!m_bRingMode) {
-        m_strMessage = kPlainGreetingUp;
-        m_Message.SetText(m_strMessage);
+        SetMessage(kPlainGreetingUp, m_MessageColour);
     }
 }
 

@@ -358,7 +358,9 @@ bool COtherPrivateStore::IsOwnerVending() {
 bool COtherPrivateStore::CloseIfOwnerGone() {
     if (!m_bShow || m_nOwnerID == -1 || IsOwnerVending()) return false;
     DropHeldAndClose();
-    m_Main.ErrorBox().Show(kTextShopClosed, 1);
+    // The visitor reads that the store closed, as when its owner closes it: "You have closed your shop." is
+    // the owner's own text.
+    m_Main.ErrorBox().Show(kTextStoreClosed, 1);
     return true;
 }
 

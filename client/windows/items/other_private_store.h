@@ -81,7 +81,7 @@ public:
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
     bool OnOwnerShopName(int32_t avatarID, const std::string& name) override;
-    /// The owner left the view or stopped vending: the window closes with text 305. True when it closed.
+    /// The owner left the view or stopped vending: the window closes with text 360. True when it closed.
     bool CloseIfOwnerGone();
     /// The records the window owns: on the grids, on the cursor or waiting for a purchase answer.
     size_t OwnedRecordCount() const { return m_Items.size() + m_Skills.size(); }

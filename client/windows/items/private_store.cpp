@@ -218,12 +218,16 @@ bool CPrivateStore::ApplyTypedShopName() {
     return true;
 }
 
-bool CPrivateStore::TakeLine(const std::string& /*line*/) {
+bool CPrivateStore::TakeTypedLine() {
     if (ApplyTypedShopName()) return true;
     if (!m_PriceBox.IsShow()) return false;
     m_PriceBox.OnOK();
     OnPriceInput();
     return true;
+}
+
+bool CPrivateStore::TakeLine(const std::string& /*line*/) {
+    return TakeTypedLine();
 }
 
 // Mouse.

@@ -85,7 +85,7 @@ public:
     void GoodsToItem(int32_t x, int32_t y) override { TakeBackItem(x, y); }
     void GoodsToSkill(int32_t x, int32_t y) override { TakeBackSkill(x, y); }
     bool IsPriceInputOpen() override { return m_PriceBox.IsShow(); }
-    bool ApplyTypedShopName() override;
+    bool TakeTypedLine() override;
     bool IsTyping() override {
         return IsShopNameTyping() || (IsPriceInputOpen() && m_PriceBox.EditBox().HasFocus());
     }
@@ -140,6 +140,8 @@ private:
     void PlaceNameRow() override;
     CAvatarEntity* Me();
     void ReleaseShopNameBox();
+    /// While the shop-name box has the keyboard, the typed line becomes the shop name: true when it did.
+    bool ApplyTypedShopName();
     void SetNameButtonLabel(const std::string& name);
     void OnDropHeldItem(int32_t x, int32_t y);
     bool ChooseSaleCell(int32_t x, int32_t y);

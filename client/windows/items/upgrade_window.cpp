@@ -80,7 +80,7 @@ void CUpgradeWindow::SetMessage(const std::string& text, const Rgba& rgba) {
     m_strMessage = text;
     m_MessageColour = rgba;
     m_Message.SetText(text);
-    m_Message.SetColor(rgba[0], rgba[1], rgba[2]);
+    m_Message.SetColor(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 // Closing and clearing.
@@ -424,7 +424,9 @@ void CUpgradeWindow::PlaceCommonParts(int32_t costY) {
     PlaceAt(m_Close, x + closeX, y + ScaleY(2), ScaleX(42), ScaleY(18));
     PlaceAt(m_NpcName, x + ScaleX(19), y + ScaleY(40), ScaleX(222), ScaleY(12));
     PlaceAt(m_Portrait, x + ScaleX(19), y + ScaleY(66), ScaleX(69), ScaleY(72));
-    PlaceAt(m_Message, x + ScaleX(94), y + ScaleY(65), ScaleX(136), ScaleY(72));
+    m_Message.SetRect(x + ScaleX(94), y + ScaleY(65), ScaleX(136), ScaleY(72));
+    // The box grows with the lines its text needs at its width.
+    m_Message.SetText(m_Message.GetText());
     PlaceAt(m_KeyName, x + ScaleX(12), y + ScaleY(153), ScaleX(100), ScaleY(15));
     PlaceAt(m_ResultName, x + ScaleX(144), y + ScaleY(153), ScaleX(100), ScaleY(15));
     Ring().SetPos(x + ScaleX(111), y + ScaleY(193));
@@ -473,7 +475,7 @@ void CUpgradeWindow::OnDraw() {
     m_NextPage.Update(mx, my);
     m_Portrait.Draw();
     m_NpcName.DrawText(1);
-    m_Message.DrawText(1);
+    m_Message.Draw();
     m_Cost.DrawText(2);
     m_KeyName.DrawText(1);
     m_ResultName.DrawText(1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/base/rgba.h"
+#include "client/engine/draw_memory_text.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -206,7 +207,8 @@ protected:
     CLogInButton m_PrevPage;
     std::string m_strMessage;
     Rgba m_MessageColour = Rgba::kWhite;
-    CStaticText m_Message;
+    /// The NPC's words, wrapped in their box.
+    CDrawMemoryText m_Message;
     CStaticText m_Cost;
     CStaticText m_Chance;
     std::string m_strChance = "0%";

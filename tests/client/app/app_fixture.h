@@ -121,9 +121,13 @@ public:
         selServer = p.get();
         return p;
     }
-    std::unique_ptr<CLOGIN> CreateLogin() override { return std::make_unique<ScriptedLogin>(&logOn); }
+    std::unique_ptr<CLOGIN> CreateLogin() override {
+        if (realScreens) return std::make_unique<CLOGIN>();
+        return std::make_unique<ScriptedLogin>(&logOn);
+    }
     std::unique_ptr<CAvatarSelect> CreateAvatarSelect() override {
         ++avatarSelectsMade;
+        if (realScreens) return std::make_unique<CAvatarSelect>(AppAvatarSelectHost());
         return std::make_unique<ScriptedAvatarSelect>(&enterGame);
     }
     std::unique_ptr<CSimpleEngine> CreateSimpleEngine() override {
@@ -134,6 +138,8 @@ public:
 
     ScriptedSelServer* selServer = nullptr;
     CountingEngine* engine = nullptr;
+    /// The program's own login and avatar screens instead of the scripted ones (set before the set-up).
+    bool realScreens = false;
     bool logOn = false;
     bool enterGame = false;
     int avatarSelectsMade = 0;

@@ -18,6 +18,7 @@
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -233,6 +234,41 @@ TEST_F(ChatReadbackTest, TheShoutQuestionHasTheNormalFrameAndAOneLineNoticeTheCo
     box.QuestionBox().Close();
     Draw();
     EXPECT_EQ(Rows(green, top, bottom).count, 0);
+}
+
+// While the chat box is hidden its fading lines start right of the buff strip's icons beside them: the
+// strip, drawn after the lines, would hide their first words.
+TEST_F(ChatReadbackTest, TheFadingLinesStartRightOfTheBuffStripsIcons) {
+    platform::InstallEmbeddedStringTable();
+    ASSERT_NE(EnterPlayingWorld(1), nullptr);
+    GetGameData().GetTextureBank().m_Textures["UI_Buffer_img.shd"] =
+        texturetest::MakeSolidTexture4x4(0, 0, 160);
+    CSimpleEngine& engine = m_app->GameScreen();
+    engine.CSimpleEngine::StartScene();
+    engine.GetMainGame().ErrorBox().Close();
+    CChatBox& box = engine.GetChatBox();
+    box.Close(false);
+    GetConfigSettings().m_bCITimestamp = 0;
+    box.AddChatMessage(ChatType::kSystem, "The gate is shut.", Rgba{255, 0, 0, 255}, "");
+    const int lh = box.LineHeight();
+    const int top = ScaleY(150.0f) - 4, bottom = ScaleY(150.0f) + 3 * lh;
+    Draw();
+    const Span alone = Find(top, bottom, m_w, IsRed);
+    ASSERT_GT(alone.count, 20);
+    EXPECT_LE(alone.left, ScaleX(10.0f) + 8) << "without icons beside it the line keeps its place";
+
+    // Two used scrolls: the strip's second row stands beside the line.
+    CUIItemBuffWnd& strip = *engine.GetMainGame().WindowOf<CUIItemBuffWnd>();
+    TItem scroll;
+    scroll.SetItemID(321001);
+    strip.SetBuffItem(31, 23, 321001, scroll);
+    strip.SetBuffItem(32, 24, 321001, scroll);
+    const int icons = strip.IconsRightIn(top, bottom);
+    ASSERT_GT(icons, ScaleX(30.0f));
+    Draw();
+    const Span beside = Find(top, bottom, m_w, IsRed);
+    EXPECT_EQ(beside.count, alone.count) << "the icons hide part of the line";
+    EXPECT_GE(beside.left, icons);
 }
 
 TEST_F(ChatReadbackTest, FrameTabsInputBoxesAndScrollBarFollowTheBoxsState) {

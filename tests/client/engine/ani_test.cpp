@@ -108,6 +108,25 @@ TEST_F(AniTest, AX1AndLowerAx1GiveTheSameTables) {
         }
 }
 
+// The int32 that closes AX1 and ax1 files is read and ignored: a file cut just before it has every table.
+TEST_F(AniTest, AnAX1OrAx1FileWithoutItsClosingInt32KeepsEveryTable) {
+    const AxAnimation a = Chain();
+    for (const AxKind kind : {AxKind::AX1, AxKind::ax1}) {
+        SCOPED_TRACE(kind == AxKind::AX1 ? "AX1" : "ax1");
+        CAniX whole, cut;
+        ASSERT_TRUE(whole.Load(Write("whole.ax", fixtures::WriteAx(kind, a))));
+        auto bytes = fixtures::WriteAx(kind, a);
+        ASSERT_TRUE(cut.Load(Write("cut.ax", bytes.Truncate(bytes.Size() - 4))));
+        EXPECT_EQ(cut.m_nFrameCount, whole.m_nFrameCount);
+        EXPECT_EQ(cut.m_nBoneCount, whole.m_nBoneCount);
+        EXPECT_EQ(cut.m_Parents, whole.m_Parents);
+        for (int f = 0; f < whole.m_nFrameCount; ++f)
+            for (int b = 0; b < whole.m_nBoneCount; ++b)
+                EXPECT_EQ(std::memcmp(&cut.GetKey(f, b), &whole.GetKey(f, b), sizeof(AnimKey)), 0)
+                    << f << "," << b;
+    }
+}
+
 TEST_F(AniTest, AX2ChainIsBuiltInModelSpace) {
     CAniX ani;
     ASSERT_TRUE(ani.Load(Write("chain.ax", fixtures::WriteAx(AxKind::AX2, Chain()))));
@@ -170,10 +189,10 @@ TEST_F(AniTest, AxFaultsFailTheLoad) {
     cases.push_back({"name of 100 bytes", fixtures::WriteAx(AxKind::ax1, fullName), true});
     cases.push_back({"parent outside the table", fixtures::WriteAx(AxKind::AX2, badParent), false});
     cases.push_back({"parent below -1", fixtures::WriteAx(AxKind::AX2, negativeParent), false});
-    cases.push_back({"trailer missing",
+    cases.push_back({"trailer and a byte of the last parent missing",
                      [&] {
                          auto w = fixtures::WriteAx(AxKind::AX1, good);
-                         return w.Truncate(w.Size() - 4);
+                         return w.Truncate(w.Size() - 5);
                      }(),
                      false});
     cases.push_back({"frame count beyond the file",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/draw_memory_text.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
 
@@ -129,6 +130,42 @@ TEST_F(FixedFont, WrapLinesStaysInsideItsBuffers) {
     text.WrapLines(std::string(300, 'a') + " b", 1000000);
     ASSERT_EQ(text.GetWrappedLineCount(), 1);
     EXPECT_EQ(text.GetWrappedLine(0).size(), gDrawText::kWrapLineBytes);
+}
+
+// A text box's text as it draws it: its wrapping keeps every line inside the box, and only a word wider than
+// the box is broken, at characters.
+TEST_F(FixedFont, ATextBoxKeepsEveryLineInsideItsWidth) {
+    CScopedInstall<gDrawText> installed(text);
+    const std::string hangul("\xB0\xA1");  // draws nothing on the glyph path, and is never split
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    // 60 wide: five letters and the measure's trailing space.
+    const Case cases[] = {
+        {"words that fit stay whole", "aaaa bbbb cccc", {"aaaa", "bbbb", "cccc"}},
+        {"a wider word breaks where it reaches the width",
+         std::string(12, 'a') + " bb",
+         {"aaaaa", "aaaaa", "aa bb"}},
+        {"a text without blanks", std::string(11, 'c'), {"ccccc", "ccccc", "c"}},
+        {"a double-byte character stays whole", "aaaaa" + hangul + "aaaaa", {"aaaaa" + hangul, "aaaaa"}},
+        {"line feeds stay", "aaaa\nbbbbbbb", {"aaaa", "bbbbb", "bb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawMemoryText box;
+        box.SetRect(0, 0, 60, 40);
+        box.SetText(c.text);
+        const std::string drawn = box.FittedText();
+        text.WrapLines(drawn, 60);
+        EXPECT_EQ(Lines(), c.lines);
+        for (const std::string& line : Lines()) {
+            TextSize size;
+            text.GetTextSize(line, size);
+            EXPECT_LE(size.cx, 60) << line;
+        }
+    }
 }
 
 TEST(InsertBreakSpaces, Table) {

@@ -29,6 +29,13 @@ TEST(DrawToolLineCount, Table) {
         {"", 100, 0},
         {std::string(10, 'a'), 100, 1},
         {"abc", 0, 30},  // a zero width counts as one pixel, never a division by zero
+        // The search for the next line feed starts a byte after the piece's start: a line feed that opens
+        // the text, or follows another, belongs to the piece it opens.
+        {"\nab", 100, 1},
+        {"a\n\nb", 100, 3},
+        {"a\n\n\nb", 100, 5},
+        {"ab\n", 100, 2},
+        {"a\n\n" + std::string(10, 'b'), 100, 4},  // "\n" and ten b measure 110 pixels: two lines
     };
     for (const auto& c : cases) EXPECT_EQ(CDrawTool::GetLineCount(c.text, c.width, width), c.lines) << c.text;
 }
@@ -126,6 +133,28 @@ TEST_F(MultiText, LineZeroFillsTheLowestRows) {
     CDrawMultiText empty;
     empty.Measure();
     EXPECT_FALSE(empty.Render());
+}
+
+// Inside its line too the rows go bottom up: a line of underscores, drawn low in its box, has its ink in
+// the lowest rows of the line's part of the image.
+TEST_F(MultiText, EachLinesRowsGoFromItsBottomRowUp) {
+    CDrawMultiText multi;
+    multi.SetWidth(120);
+    multi.SetLineText(0, "__________");
+    multi.SetLineColor(0, 255, 0, 0, 255);
+    multi.Measure();
+    const int h = multi.GetLineHeight(0);
+    ASSERT_GT(h, 4);
+    ASSERT_TRUE(multi.Render());
+    const auto& image = multi.GetImage();
+    int lower = 0, upper = 0;
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < 120; ++x) {
+            const uint8_t* p = &image[(static_cast<size_t>(row) * 120 + x) * 4];
+            if (p[0] == 255 && p[3] == 255) (row < h / 2 ? lower : upper) += 1;
+        }
+    EXPECT_GT(lower, 10);
+    EXPECT_EQ(upper, 0);
 }
 
 // Primitives read back under a display, in an overlay with the y axis down.

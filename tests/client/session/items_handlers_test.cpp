@@ -292,6 +292,39 @@ TEST_F(ItemsTest, AnExpiredWornPieceLeavesTheAvatarsLooksAtOnce) {
     }
 }
 
+// Whatever worn cell (1 to 10) or weapon cell in hand a piece leaves, lost or expired, the avatar stops
+// drawing it at once: its place takes the template's look, the weapon's the empty hand.
+TEST_F(ItemsTest, APieceLostOrExpiredInEachWornCellOrInHandLeavesTheLooksAtOnce) {
+    struct Place {
+        int16_t index;
+        int element;
+        int32_t look;
+    };
+    std::vector<Place> places;
+    for (int16_t cell = 1; cell <= 10; ++cell) places.push_back({cell, cell, 100 + cell});
+    for (int16_t hand = 11; hand <= 14; ++hand) places.push_back({hand, 11, 0});
+    for (const Place& p : places) AddItemTemplate(41000 + p.index, "Festival Piece", 0, 100);
+    int16_t tempUUID = 60;
+    for (const bool expires : {false, true}) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << (expires ? "expired" : "lost") << " from cell " << p.index);
+            const int32_t id = 41000 + p.index;
+            ++tempUUID;
+            OwnRecord().SetAppearance({101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 0, 0});
+            Own().SetUseWeaponIndex(p.index > 10 ? p.index : 11);
+            Apply({Msg(13011, std::vector<TItem>{MakeItem(tempUUID, id, p.index)}, uint8_t{0})});
+            me->UpdateCostume();
+            ASSERT_EQ(me->GetDrawElement(p.element - 1), id);
+            if (expires)
+                Apply({Msg(13010, tempUUID, int32_t{0})});
+            else
+                Apply({Msg(11120, std::vector<int16_t>{tempUUID}, int32_t{-1})});
+            EXPECT_EQ(OwnRecord().GetAppearanceElement(p.element), p.look);
+            EXPECT_EQ(me->GetDrawElement(p.element - 1), p.look);
+        }
+    }
+}
+
 TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots) {
     AddItemTemplate(60003, "Ring of Dawn", 0, 100);
     AddItemTemplate(60004, "Festival Robe", 0, 100);

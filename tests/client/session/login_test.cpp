@@ -12,6 +12,7 @@
 #include "client/session/login.h"
 #include "client/session/result_table.h"
 #include "client/session/sel_server.h"
+#include "netlib/net_io.h"
 #include "platform/string_table.h"
 #include "tests/client/session/screens_fixture.h"
 #include "tests/support/client_folders.h"
@@ -247,6 +248,36 @@ TEST_F(LoginTest, AServerThatIsDownShowsTheMaintenanceTextAndTheScreenStays) {
     // Once the server is reachable the same screen logs on.
     Client().SetServerPort(server.GetPort());
     EXPECT_TRUE(LogOn(kAccount, kPassword));
+}
+
+// The system's socket calls, with the connection attempts counted.
+class CountingConnects : public CSocketCalls {
+public:
+    int Connect(int fd, const sockaddr* address, socklen_t length) override {
+        ++connects;
+        return CSocketCalls::Connect(fd, address, length);
+    }
+    int connects = 0;
+};
+
+TEST_F(LoginTest, TheLogOnTriesTwiceToReachAServerThatRefuses) {
+    uint16_t closedPort = 0;
+    {
+        testserver::TestServer gone;
+        closedPort = gone.GetPort();
+    }
+    CountingConnects calls;
+    Client().SetSocketCalls(&calls);
+    Client().SetServerPort(closedPort);
+    host.m_nAppState = kAppStateLogin;
+    const bool loggedOn = LogOn(kAccount, kPassword);
+    // Nothing of the refused connections is left to use the counting calls.
+    Client().SetSocketCalls(nullptr);
+    EXPECT_FALSE(loggedOn);
+    EXPECT_FALSE(Client().IsConnected());
+    EXPECT_EQ(calls.connects, 2);
+    EXPECT_EQ(box.GetMsgID(), 55);
+    box.Close();
 }
 
 TEST_F(LoginTest, NoReplyWithinTheTimeOutIsAFailure) {

@@ -141,6 +141,45 @@ TEST_F(PrivDataTest, GaugesTakeTheValuesAndRunningResumesOnlyWhenSPHadRunOut) {
     }
 }
 
+// A buff the server adds raises its maxima above those the client works out: the gauge and ki-reset
+// messages set the values as sent, and only a value below 0 becomes 0.
+TEST_F(PrivDataTest, GaugesAboveTheClientsMaximaStandAndBelowZeroBecomeZero) {
+    Own().SetLevel(30);
+    Own().UpdateMaxHP(1);
+    Own().UpdateMaxMP(1);
+    Own().UpdateMaxSP(1);
+    const float maxHP = Own().GetMaxHP(), maxMP = Own().GetMaxMP(), maxSP = Own().GetMaxSP();
+    ASSERT_GT(maxHP, 0.0f);
+    ASSERT_GT(maxMP, 0.0f);
+    ASSERT_GT(maxSP, 0.0f);
+    struct Case {
+        const char* what;
+        float hp, mp, sp;
+        float wantHP, wantMP, wantSP;
+    };
+    const Case cases[] = {
+        {"above the maxima", maxHP + 250.0f, maxMP + 120.0f, maxSP + 40.5f, maxHP + 250.0f, maxMP + 120.0f,
+         maxSP + 40.5f},
+        {"below zero", -20.0f, -0.5f, -1.0f, 0.0f, 0.0f, 0.0f},
+        {"within", 12.0f, 7.0f, 3.0f, 12.0f, 7.0f, 3.0f},
+    };
+    for (const bool kiReset : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (kiReset ? "ki reset: " : "gauges: ") << c.what);
+            Own().SetHP(1.0f);
+            Own().SetMP(1.0f);
+            Own().SetSP(1.0f);
+            if (kiReset)
+                Apply({Msg(17002, int16_t{0}, int16_t{0}, int16_t{0}, c.hp, c.mp, c.sp)});
+            else
+                Apply({Msg(13005, c.hp, c.mp, c.sp)});
+            EXPECT_EQ(Own().GetHP(), c.wantHP);
+            EXPECT_EQ(Own().GetMP(), c.wantMP);
+            EXPECT_EQ(Own().GetSP(), c.wantSP);
+        }
+    }
+}
+
 TEST_F(PrivDataTest, LevelUpReplacesThePrivateDataAndShowsTheTipOfItsLevel) {
     struct Case {
         int16_t level;

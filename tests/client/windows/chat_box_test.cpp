@@ -56,7 +56,7 @@ public:
     }
     bool IsOtherInputActive() override { return otherInput; }
     bool IsGuildCreationTyping() override { return guildTyping; }
-    bool ApplyStandShopName() override {
+    bool StandTakesLine() override {
         ++standNames;
         return standTyping;
     }
@@ -174,6 +174,41 @@ TEST_F(ChatBoxTest, WrapsAtTheWidthAndTheByteLimitWithoutSplittingCharacters) {
         std::vector<std::string> lines = m_box.WrapText(c.text);
         ASSERT_EQ(lines.size(), c.lineBytes.size());
         for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), c.lineBytes[i]) << i;
+    }
+}
+
+TEST_F(ChatBoxTest, WrapsAtTheLastBlankSoAWordThatFitsALineIsNeverSplit) {
+    // A line is too wide from its 25th byte of 10 pixels on; a Hangul character is two bytes, 20 pixels.
+    const std::string hangul("\xB0\xA1\xB3\xAA");  // one word of two double-byte characters
+    const std::string full = std::string(11, 'a') + " " + std::string(12, 'b');  // 24 bytes: a line's room
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the overflowing word moves whole",
+         "aaaaaaa bbbbbbb ccccccc ddddddd",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd"}},
+        {"blanks at the break go",
+         "aaaaaaa bbbbbbb ccccccc   ddddddd",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd"}},
+        {"a blank overflowing ends the line", full + " cc", {full, "cc"}},
+        {"a word wider than a line is cut where it overflows",
+         "aa " + std::string(30, 'b'),
+         {"aa", std::string(25, 'b'), std::string(5, 'b')}},
+        {"double-byte words move whole",
+         "aa " + hangul + " " + hangul + " " + hangul + " " + hangul + " " + hangul,
+         {"aa " + hangul + " " + hangul + " " + hangul + " " + hangul, hangul}},
+        {"four lines at most",
+         "aaaaaaa bbbbbbb ccccccc ddddddd eeeeeee fffffff ggggggg hhhhhhh jjjjjjj "
+         "kkkkkkk lllllll mmmmmmm nnnnnnn ooooooo ppppppp",
+         {"aaaaaaa bbbbbbb ccccccc", "ddddddd eeeeeee fffffff", "ggggggg hhhhhhh jjjjjjj",
+          "kkkkkkk lllllll mmmmmmm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_box.WrapText(c.text), c.lines);
     }
 }
 
@@ -336,7 +371,8 @@ TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
 }
 
 TEST_F(ChatBoxTest, EnterWithoutAChatBoxNamesTheOwnStandWhileItsNameBoxTypes) {
-    // The stand's name box holds the keyboard: the line names the stand and no chat input starts.
+    // The stand's name box (or its price box) holds the keyboard: the stand takes the line and no chat
+    // input starts.
     m_box.EndChatInput();
     m_host.standTyping = true;
     m_box.TakeLine("Odd wares");

@@ -27,7 +27,7 @@ public:
     void ProcessChatLine(const std::string&, const std::string&) override {}
     bool IsOtherInputActive() override { return false; }
     bool IsGuildCreationTyping() override { return false; }
-    bool ApplyStandShopName() override { return false; }
+    bool StandTakesLine() override { return false; }
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string&) override {
         if (key && purpose == CCheatKey::kAskShutdown) key->OnShutdownAnswer(answer);
     }

@@ -78,7 +78,9 @@ TEST_F(InQuestBoxTest, AOneLineNoticeWithoutButtonsUsesTheCompactFrame) {
     EXPECT_TRUE(box.IsCompact());
     box.SetMessage("Waiting.", 1);
     EXPECT_FALSE(box.IsCompact());
-    box.SetMessage(std::string(40, 'w') + " " + std::string(40, 'w'), 0);
+    std::string twoWords(81, 'w');
+    twoWords[40] = ' ';
+    box.SetMessage(twoWords, 0);
     EXPECT_FALSE(box.IsCompact());
 }
 

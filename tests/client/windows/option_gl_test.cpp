@@ -170,6 +170,30 @@ TEST_F(OptionGL, ThePressedLooksFollowTheEditedCopy) {
     EXPECT_EQ(CentreOf(px, option.m_High.m_PanelMode), kPressed);
 }
 
+// The volume sliders' labels, centred on their tracks, read over their knobs: the knob stands in the middle
+// at the value 50 and would hide the letters under it.
+TEST_F(OptionGL, TheVolumeLabelsShowOverTheirKnobs) {
+    text.Init(TextScale{});
+    CreateAndShow();
+    const std::vector<uint8_t> px = DrawAndRead();
+    for (const CSliderButton* slider : {&option.m_Easy.m_EffectSlider, &option.m_Easy.m_BgmSlider}) {
+        SCOPED_TRACE(slider->LabelText());
+        ASSERT_EQ(slider->LabelText().substr(slider->LabelText().size() - 4), ": 50");
+        // The track and the knob are light in the test's picture; the label's letters have a dark outline.
+        const auto dark = [&](int left, int right) {
+            int n = 0;
+            for (int y = static_cast<int>(slider->m_Rect.top); y < static_cast<int>(slider->m_Rect.bottom);
+                 ++y)
+                for (int x = left; x < right; ++x) n += At(px, x, y)[0] < 100;
+            return n;
+        };
+        const int knobLeft = slider->m_nKnobX - slider->m_nKnobHalf;
+        const int knobRight = slider->m_nKnobX + slider->m_nKnobHalf;
+        EXPECT_GT(dark(static_cast<int>(slider->m_Rect.left), knobLeft), 20) << "no label";
+        EXPECT_GT(dark(knobLeft, knobRight), 4) << "the knob covers the label";
+    }
+}
+
 }  // namespace
 }  // namespace guitest
 

@@ -285,7 +285,8 @@ TEST_F(OtherStoreTest, ResultCodesOfTheStandCloseItOthersPutTheGoodsBack) {
     EXPECT_EQ(store.StandBox().GetCellID(0), kRing) << "a refused purchase puts the goods back on sale";
 }
 
-TEST_F(OtherStoreTest, TheOwnerLeavingOrClosingTheStandClosesTheWindowWith305) {
+// The visitor reads that the store closed, whether its owner stood up or left the view.
+TEST_F(OtherStoreTest, TheOwnerLeavingOrClosingTheStandClosesTheWindowWith360) {
     Catalogue({Goods(1, kRing, 5000, 1)});
     EXPECT_FALSE(store.CloseIfOwnerGone());
     Lift(0);
@@ -293,14 +294,16 @@ TEST_F(OtherStoreTest, TheOwnerLeavingOrClosingTheStandClosesTheWindowWith305) {
     EXPECT_TRUE(store.CloseIfOwnerGone());
     EXPECT_FALSE(store.IsShow());
     EXPECT_FALSE(main.Item().IsHolding());
-    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"error show 305 box 1"}));
+    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"error show 360 box 1"}));
 
     store.Show();
     owner->GetActionState().m_nState = kVending;
     Catalogue({Goods(1, kRing, 5000, 1)});
     Client().GetClientSession()->DelAvtEntity(kOwner);
     owner = nullptr;
+    main.Log().clear();
     EXPECT_TRUE(store.CloseIfOwnerGone());
+    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"error show 360 box 1"}));
 }
 
 TEST_F(OtherStoreTest, ABoughtSkillBecomesAnEntityOnceAndSetsTheGold) {

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include <GL/gl.h>
+
 #include "client/base/rgba.h"
+#include "client/engine/gl_overlay.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -13,7 +16,9 @@
 #include "client/world/npc_prop.h"
 #include "netlib/priv_data.h"
 #include "netlib/small_records.h"
+#include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/gl_readback.h"
 
 namespace communitytest {
 namespace {
@@ -121,6 +126,46 @@ TEST_F(QuizTest, ARightAnswerRepliesAndRunsTheActions) {
     PressOK();
     EXPECT_FALSE(quiz.m_MsgBox.IsShow());
     EXPECT_TRUE(quiz.IsShow());
+}
+
+// A question longer than its box is wide is written wrapped inside the box, drawn into a GL context and read
+// back: nothing of it runs past the box's right edge.
+TEST_F(QuizTest, ALongQuestionIsWrappedInsideItsBox) {
+    constexpr int kW = 1360, kH = 768;
+    texturetest::GLWindow window = texturetest::MakeGLWindow(kW, kH);
+    if (!window) GTEST_SKIP() << "no display for a GL context";
+    glViewport(0, 0, kW, kH);
+    gui.SetScreen(kW, kH);
+    text.Init(TextScale{});
+    Question q = kChecked;
+    q.text = "Which animal howls at the moon over the marsh at night, when the whole village sleeps?";
+    q.answers.clear();
+    AddSet(100, "Village quiz", {q});
+    Talk(100);
+    quiz.ResetLayout(true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GetOverlay2D().BeginOrtho2D(false);
+    quiz.OnDraw();
+    GetOverlay2D().EndOrtho2D();
+    const std::vector<uint8_t> px = testsupport::ReadPixelsTopRowFirst(kW, kH);
+    // No picture is loaded: below the NPC's name only the title and the question are drawn.
+    const GUIPoint o = quiz.Origin();
+    int left = kW, right = -1, rows = 0;
+    for (int y = o.y + 58; y < o.y + 250; ++y) {
+        bool inked = false;
+        for (int x = o.x; x < kW; ++x) {
+            const uint8_t* c = &px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+            if (c[0] < 40 && c[1] < 40 && c[2] < 40) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            inked = true;
+        }
+        rows += inked;
+    }
+    ASSERT_GT(rows, 0) << "nothing written";
+    EXPECT_GE(left, o.x + 94);
+    EXPECT_LE(right, o.x + 94 + 148) << "the question runs out of its box";
 }
 
 TEST_F(QuizTest, AWrongAnswerRepliesAndItsOKEndsTheTalk) {

@@ -144,9 +144,8 @@ TEST_F(StoreGL, TheStoreFillsItsRectangleAndShowsItsGoodsInOneOrTwoRowsOfTabs) {
 TEST_F(StoreGL, TheTooltipStaysInsideTheScreenAndGrowsForALongDescription) {
     if (!Screen(1360, 768)) GTEST_SKIP() << "no display for a GL context";
     CItemReport& report = main.ItemReport();
-    const auto isBox = [](const uint8_t* c) {
-        return c[0] < 110 && c[0] > 40 && c[0] == c[1] && c[1] == c[2];
-    };
+    // The box is opaque black over the white ground.
+    const auto isBox = [](const uint8_t* c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; };
     report.SetItem(kPotion, 6, nullptr);
     std::vector<uint8_t> px = Draw([&] { report.OnDraw(1350, 760); }, 255);
     const std::array<int, 4> corner = Bounds(px, isBox);

@@ -15,6 +15,7 @@
 #include "client/engine/bone.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/engine/gl_overlay.h"
 #include "client/engine/msh_mesh.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_template.h"
@@ -414,4 +415,63 @@ TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
     for (int y = head; y < head + 60; ++y) above = above || rowTouched(y);
     EXPECT_TRUE(above) << "the balloon over the head at window row " << head;
     EXPECT_FALSE(rowTouched(std::max(head - 120, 0))) << "nothing drawn far below the head";
+}
+
+// The avatar screen names each of the account's avatars over its head: they carry the connection's machine
+// id, so each is the own avatar, whose head text is overlay text outlined in black, green, where the head
+// was projected; another avatar that is nothing to the player has none.
+TEST_F(AvatarDrawGL, TheHeadTextNamesTheOwnAvatarInGreenOverItsHead) {
+    gDrawText text;
+    text.Init(TextScale{});
+    CScopedInstall<gDrawText> textScope(text);
+    COverlay2D overlay;
+    CScopedInstall<COverlay2D> overlayScope(overlay);
+    auto client = std::make_unique<CAvtClientTemplate>();
+    client->m_nTemplateID = 1;
+    client->m_fHeight = 100;
+    m_World.Data().m_AvatarTemplates.AddAvatarClientTemplate(1, std::move(client));
+    struct Case {
+        uint32_t id;
+        bool named;
+    } cases[] = {{m_Host.machineID, true}, {300, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto avatar = m_World.MakeAvatar(c.id);
+        avatar->GetTAvatar()->SetAvatarTemplateID(1);
+        avatar->GetTAvatar()->SetNickname("Aldric");
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        // The scene culls back faces, as the avatars' own drawing leaves it.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kWide / 2, kWide / 2, kBottom, kBottom + kHigh, -500, 500);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        avatar->RenderHeadText();
+        glDisable(GL_CULL_FACE);
+        glFinish();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << "the scene's lighting was switched";
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        // Green pixels from the head's height (130 over the feet) up, across the middle.
+        int green = 0, below = 0;
+        std::array<uint8_t, kWide * kHigh * 4> px{};
+        glReadPixels(0, 0, kWide, kHigh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const uint8_t* p = &px[static_cast<size_t>((y * kWide + x) * 4)];
+                if (p[0] < 60 && p[1] > 200 && p[2] < 60) (y + kBottom >= 125 ? green : below) += 1;
+            }
+        if (c.named) {
+            EXPECT_GT(green, 5) << "no green name over the head";
+        } else {
+            EXPECT_EQ(green, 0);
+        }
+        EXPECT_EQ(below, 0) << "text under the head";
+    }
 }

@@ -116,6 +116,28 @@ TEST_F(MonsterAnimation, HoldModesKeepTheFrameBelowTheFrameCount) {
     EXPECT_FLOAT_EQ(m.m_fFrame, 3.0f);
 }
 
+// A code starts at its record's share of the last frame: (frames - 1) x the start-frame factor.
+TEST_F(MonsterAnimation, ACodeStartsAtItsFactorOfTheLastFrame) {
+    const struct {
+        int32_t code;
+        int32_t frames;
+        float factor;
+        float start;
+    } cases[] = {{41, 8, 0.0f, 0.0f}, {42, 8, 0.5f, 3.5f}, {43, 9, 0.25f, 2.0f}, {44, 6, 1.0f, 5.0f}};
+    fx::CCharacter& wolf = WolfCharacter();
+    for (const auto& c : cases) {
+        fx::CEventData e = Event(c.code, Ani(c.frames), 0, 1.0f, {11});
+        e.m_fFrameTimeFactor = c.factor;
+        Add(wolf, e);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CMonsterEntity& m = Wolf();
+        m.SetAniState(c.code);
+        EXPECT_FLOAT_EQ(m.m_fFrame, c.start);
+    }
+}
+
 TEST_F(MonsterAnimation, AMovingCodeOfATemplateWithoutCycleLengthPlaysAtItsRecordRate) {
     auto still = std::make_unique<CMonsterTemplate>();
     still->m_nTemplateID = 8;

@@ -168,13 +168,19 @@ TEST_F(GameDataTest, TheWorldEntryLoadKeepsItsOrderAndAWorldOutsideTheListIsRefu
     EXPECT_FALSE(CGameDataFiles::HasFileLoader("Unknown.XYZ"));
 }
 
-// A load step never looks at what the data-file check before it answered: the NPCs' item template file is
-// read after a check that found it stale all the same.
-TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswered) {
+// The NPC templates load through the world entry's own steps, their three files found in the data folder
+// whatever the case of their names. A load step never looks at what the data-file check before it
+// answered: the NPCs' item template file is read after a check that found it stale all the same.
+TEST_F(GameDataTest, TheNpcTemplatesLoadThroughTheWorldEntrysStepsWhateverTheCheckAnswered) {
     worldtest::DataFolder folder;
-    folder.Write("NpcItemData.NIF", fixtures::WriteNpcItemData({{12, "Welcome", "Hesk", "", "", "", 0, {}}}));
-    folder.Write("NpcItemTemplate.NIT",
+    folder.Write("npcitemdata.nif", fixtures::WriteNpcItemData({{12, "Welcome", "Hesk", "", "", "", 0, {}}}));
+    folder.Write("NpcItemData.NNF", fixtures::WriteNpcItemData({{13, "", "Brann", "", "", "", 0, {}}}));
+    folder.Write("NPCITEMTEMPLATE.NIT",
                  fixtures::WriteNpcItemTemplates({{12, "", 0x4005, {1001, 1002}, {}, {}, {}}}));
+    std::vector<CLoadStep> npcSteps;
+    for (const CLoadStep& step : CGameData::EtcDataSteps())
+        if (step.m_Name.starts_with("NpcItem")) npcSteps.push_back(step);
+    ASSERT_EQ(npcSteps.size(), 4u) << "two data files, the check, the item template file";
     for (const bool answer : {true, false}) {
         SCOPED_TRACE(answer);
         testsupport::NeutralSoundHost soundHost;
@@ -183,9 +189,9 @@ TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswere
         loader.real = true;
         loader.checkAnswer = answer;
         data.SetLoader(&loader);
-        loader.Run({LoadOp::kFile, "NpcItemData.NIF"});
-        loader.Run({LoadOp::kCheck, "NpcItemTemplate.NIT"});
-        loader.Run({LoadOp::kFile, "NpcItemTemplate.NIT"});
+        for (const CLoadStep& step : npcSteps) loader.Run(step);
+        EXPECT_EQ(data.m_NPCProp.GetNpcCount(), 2u);
+        EXPECT_NE(data.m_NPCProp.GetNpcTemplate(int16_t{13}), nullptr);
         const CNpcTemplate* t = data.m_NPCProp.GetNpcTemplate(int16_t{12});
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()),

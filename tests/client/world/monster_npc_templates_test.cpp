@@ -281,20 +281,4 @@ TEST(NpcTemplates, TheServiceFlagWordSetsOneFlagPerBit) {
     }
 }
 
-TEST(NpcTemplates, TheThreeFixedFilesLoadFromTheDataFolderAndTheItemTemplateWaitsForItsCheck) {
-    worldtest::FakeLinks links;
-    CScriptProp script(links);
-    for (bool checked : {true, false}) {
-        worldtest::RecordingProgress progress;
-        worldtest::DataFolder folder;
-        folder.Write("npcitemdata.nif", fixtures::WriteNpcItemData({{1, "", "A"}}));
-        folder.Write("NpcItemData.NNF", fixtures::WriteNpcItemData({{2, "", "B"}}));
-        folder.Write("NPCITEMTEMPLATE.NIT", fixtures::WriteNpcItemTemplates({{2, "", 1, {500}}}));
-        CNPCProp store;
-        EXPECT_EQ(checked, script.LoadNpcTemplateClient(store, [&] { return checked; }));
-        EXPECT_EQ(2u, store.GetNpcCount());
-        EXPECT_EQ(checked ? 1u : 0u, store.GetNpcTemplate(int16_t{2})->m_SellItems.size());
-    }
-}
-
 }  // namespace

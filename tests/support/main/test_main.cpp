@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -24,10 +25,15 @@ public:
 class NoBrowser : public platform::UrlOpener {
 public:
     bool Open(const std::string& url) override {
-        std::fprintf(stderr, "[OpenUrl] a test opens no page: %s\n",
-                     platform::UrlWithoutCredentials(url).c_str());
+        const std::string page = platform::UrlWithoutCredentials(url);
+        std::fprintf(stderr, "[OpenUrl] a test opens no page: %s\n", page.c_str());
+        m_failed.push_back(page);
         return false;
     }
+    std::vector<std::string> TakeFailedPages() override { return std::exchange(m_failed, {}); }
+
+private:
+    std::vector<std::string> m_failed;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -314,6 +315,20 @@ void ExpectTheNpcServicesFindTheirRecords(const CItemProp& items, const CSkillPr
     EXPECT_EQ(demo::kNoStripSlotKind, scroll->m_nSlot);
     // The first avatar founds a guild at level 50: its level has a row.
     EXPECT_GT(resources.GetLevelValues(static_cast<int16_t>(demo::kGuildLevel)), 0);
+
+    // Each NPC shows its own portrait: a text of its template names a picture of the bank, and no two NPCs
+    // name the same one.
+    std::set<std::string> portraits;
+    for (const int16_t id : {demo::kMerchantNpc, demo::kGuardNpc, demo::kChieftainNpc}) {
+        const CNpcTemplate* npc = npcs.GetNpcTemplate(id);
+        ASSERT_NE(nullptr, npc) << id;
+        std::string picture;
+        for (std::string_view text : {npc->m_strText1, npc->m_strText3, npc->m_strText4})
+            if (text.ends_with(".shd")) picture = std::string(text);
+        EXPECT_NE(nullptr, bank.Find(picture)) << id << " names \"" << picture << "\"";
+        portraits.insert(picture);
+    }
+    EXPECT_EQ(3u, portraits.size());
 }
 
 TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
@@ -369,7 +384,9 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
         {"EffectTemplate.ETF", [&] { return script.LoadEffectTemplate("EffectTemplate.ETF", effects); }},
         {"Effect3DTemplate.ETF",
          [&] { return script.LoadEffect3DTemplate("Effect3DTemplate.ETF", emitterTemplates, emitters); }},
-        {"NpcItemData.NIF/.NNF, NpcItemTemplate.NIT", [&] { return script.LoadNpcTemplateClient(npcs); }},
+        {"NpcItemData.NIF", [&] { return script.LoadNpcItemData("NpcItemData.NIF", npcs); }},
+        {"NpcItemData.NNF", [&] { return script.LoadNpcItemData("NpcItemData.NNF", npcs); }},
+        {"NpcItemTemplate.NIT", [&] { return script.LoadNpcItemTemplate("NpcItemTemplate.NIT", npcs); }},
         {"NoticeClientData.NOT", [&] { return script.LoadNoticeClient("NoticeClientData.NOT", notices); }},
         {"JewelMixtureTemplate.JMT",
          [&] { return script.LoadJewelTemplate("JewelMixtureTemplate.JMT", jewels); }},
@@ -754,6 +771,151 @@ TEST_F(DemoDataLoadTest, TheHelpPicturesAreDrawnForTheWindowsCuts) {
     EXPECT_TRUE(gold(pixelOf("helper02.shd", 200, 153)));
     EXPECT_TRUE(gold(pixelOf("helper02.shd", 448, 80)));
     EXPECT_EQ(pixelOf("helper02.shd", 200, 160).a, 0);
+    ExpectNoProblems();
+}
+
+// What a window cuts from a picture to show a button, a tab or an icon carries a mark the player reads: no
+// piece is one plain colour inside its edge. The pieces the windows cut by pixel places: the
+// avatar actions menu's buttons and title in their three looks, the skill book's tabs, the warehouse's tab
+// numbers, money button and tab arrows, the inventory's warehouse button, the buff strip's icons and the
+// NPCs' portraits.
+TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
+    LoadBankFolder("Interface/");
+    struct Piece {
+        std::string sheet;
+        std::string what;
+        int frame, x, y, w, h;
+    };
+    std::vector<Piece> pieces;
+    static const char* const kActions[7] = {"trade", "party", "whisper", "duel", "friend", "guild", "title"};
+    for (int row = 0; row < 7; ++row)
+        for (int look = 0; look < 3; ++look)
+            pieces.push_back({"avatarRelaction-s.shd",
+                              std::string(kActions[row]) + " look " + std::to_string(look), 0, 32 * look,
+                              32 * row, 32, row == 6 ? 22 : 32});
+    for (const int row : {0, 128, 384})
+        for (int column = 0; column < 4; ++column)
+            pieces.push_back({"wepon_select_icon.shd",
+                              "weapon tab " + std::to_string(column) + " of row " + std::to_string(row), 0,
+                              128 * column, row, 128, 128});
+    for (const int column : {0, 1})
+        pieces.push_back({"wepon_select_icon.shd", "shared page tab " + std::to_string(column), 0,
+                          128 * column, 256, 128, 128});
+    for (int tab = 0; tab < 15; ++tab)
+        for (const int top : {0, 170, 330})
+            pieces.push_back(
+                {"whnumbers.shd", "warehouse tab " + std::to_string(tab + 1), 0, 160 * tab, top, 160, 160});
+    for (const auto& [x, y] : {std::pair{64, 1280}, {0, 1648}, {128, 1648}})
+        pieces.push_back({"warehouse01.shd", "money button", 0, x, y, 128, 128});
+    for (const int x : {0, 36, 72, 108})
+        pieces.push_back({"itemupgrade01.shd", "warehouse tab arrow", 0, x, 1988, 34, 53});
+    for (const int y : {0, 129}) pieces.push_back({"PrWarehouse.shd", "warehouse button", 0, 0, y, 128, 127});
+    for (int slot = 23; slot <= 32; ++slot)
+        pieces.push_back({"UI_Buffer_img.shd", "buff slot " + std::to_string(slot), slot - 23, 0, 0, 32, 32});
+    pieces.push_back({"UI_SKillBuff_img.shd", "avatar buff", 0, 0, 0, 32, 32});
+    for (const char* portrait : {"npc1001.shd", "npc1002.shd", "npc1004.shd"}) {
+        pieces.push_back({portrait, "portrait", 0, 0, 0, 128, 128});
+        pieces.push_back({portrait, "portrait's corner the refine window shows", 0, 0, 0, 69, 72});
+    }
+
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(p.sheet + ": " + p.what);
+        const CTexture* t = m_Bank.Find(p.sheet);
+        ASSERT_NE(nullptr, t);
+        ASSERT_LT(p.frame, t->GetFrameCount());
+        ASSERT_LE(p.x + p.w, t->GetWidth());
+        ASSERT_LE(p.y + p.h, t->GetHeight());
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(p.frame));
+        // Inside the piece's edge band: the most common colour and the colours that differ from it clearly.
+        const int band = std::max(2, p.w / 8);
+        std::map<std::tuple<int, int, int, int>, int> counts;
+        for (int y = p.y + band; y < p.y + p.h - band; ++y)
+            for (int x = p.x + band; x < p.x + p.w - band; ++x) {
+                // Rows go up the way the texture stores them: the last row of the picture comes first.
+                const size_t at =
+                    (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                    image.channels;
+                const int a = image.channels == 4 ? image.pixels[at + 3] : 255;
+                ++counts[{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], a}];
+            }
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto [r0, g0, b0, a0] = most->first;
+        int marked = 0;
+        for (const auto& [colour, n] : counts) {
+            const auto [r, g, b, a] = colour;
+            if (std::abs(r - r0) + std::abs(g - g0) + std::abs(b - b0) + std::abs(a - a0) > 90) marked += n;
+        }
+        // A mark covers at least a tenth of the piece inside its edge.
+        EXPECT_GE(marked * 10, (p.w - 2 * band) * (p.h - 2 * band)) << marked << " pixels stand out";
+    }
+    ExpectNoProblems();
+}
+
+// The title strip the friend list, the guild window and the guild creation share: each writes its own title
+// over it, so the strip carries no words: between its edges it is one plain fill.
+TEST_F(DemoDataLoadTest, TheSharedTitleStripCarriesNoWords) {
+    LoadBankFolder("Interface/");
+    const CTexture* t = m_Bank.Find("vs_title.shd");
+    ASSERT_NE(nullptr, t);
+    const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+    // Four times the 223 x 22 the windows show, inside the edges and below the top's light line.
+    std::set<std::vector<uint8_t>> colours;
+    for (int y = 24; y < 76; ++y)
+        for (int x = 16; x < 876; ++x) {
+            const size_t at =
+                (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                image.channels;
+            colours.insert(std::vector<uint8_t>(
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(at) + image.channels));
+        }
+    EXPECT_EQ(1u, colours.size());
+    ExpectNoProblems();
+}
+
+// The refine window, the lottery and the gift gamble show an NPC's picture cut to its top-left 69 x 72 of
+// 128 x 128: in every portrait the NPCs show, what lies in the cut's rows lies whole inside it (the figure
+// may go on below, as a bust is cut at the chest): nothing of the picture lies on the cut's right edge.
+TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
+    LoadBankFolder("Interface/");
+    CScriptProp script(m_Links);
+    CNPCProp npcs;
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NIF", npcs));
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NNF", npcs));
+    std::set<std::string> portraits{"npc1000.shd"};
+    for (const int16_t id : {demo::kMerchantNpc, demo::kChieftainNpc, demo::kGuardNpc}) {
+        const CNpcTemplate* npc = npcs.GetNpcTemplate(id);
+        ASSERT_NE(nullptr, npc) << id;
+        for (const std::string_view text : {npc->m_strText1, npc->m_strText3, npc->m_strText4})
+            if (text.ends_with(".shd")) portraits.insert(std::string(text));
+    }
+    for (const std::string& name : portraits) {
+        SCOPED_TRACE(name);
+        const CTexture* t = m_Bank.Find(name);
+        ASSERT_NE(nullptr, t);
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const auto pixel = [&](int x, int y) {
+            const size_t at =
+                (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                image.channels;
+            return std::tuple{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+        };
+        // The backdrop of a row is its colour at the picture's right edge (a backdrop may shade from top to
+        // bottom); the NPC's mark may stand right of the cut, apart from the figure.
+        const int cutW = image.width * 69 / 128, cutH = image.height * 72 / 128;
+        int inside = 0, across = 0;
+        for (int y = 0; y < cutH; ++y) {
+            const auto ground = pixel(image.width - 1, y);
+            for (int x = 0; x < cutW + 2; ++x) {
+                if (pixel(x, y) == ground) continue;
+                (x < cutW - 2 ? inside : across) += 1;
+            }
+        }
+        EXPECT_GT(inside, cutW * cutH / 4) << "no figure in the cut";
+        EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
+    }
     ExpectNoProblems();
 }
 

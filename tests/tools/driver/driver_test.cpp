@@ -105,6 +105,12 @@ TEST_F(DriverTest, SendsRequestsByNameAndRefusesBadOnes) {
         {{"CS_NPC_Buff", {"3"}}, "CS_NPC_Buff: result 0 (gold=0, status=0)"},
         {{"CS_Shout", {"big words"}}, "CS_Shout: result 0"},
         {{"CS_Deposit_Item", {"5,104"}}, "CS_Deposit_Item: result 0"},
+        {{"CS_Dealing", {"2", "0,1001,310101,0,2,5;0,1000,10001,0,1,1", "", "1000", "0"}},
+         "CS_Dealing: result 0"},
+        {{"CS_Dealing", {"2", "0,1001", "", "0", "0"}},
+         "CS_Dealing: items: the record takes 6 comma-separated fields (usage: CS_Dealing partnerID items "
+         "skills "
+         "gold value)"},
         {{"CS_NPC_Buff", {}}, "CS_NPC_Buff: too few arguments (usage: CS_NPC_Buff buff)"},
         {{"CS_NPC_Buff", {"70000"}},
          "CS_NPC_Buff: buff: \"70000\" is not a number of the argument's range "
@@ -129,6 +135,16 @@ TEST_F(DriverTest, SendsRequestsByNameAndRefusesBadOnes) {
     ASSERT_TRUE(got);
     EXPECT_EQ(deposit.param.m_nTempUUID, 5);
     EXPECT_EQ(deposit.param.m_nIndex, 104);
+    // A list of records: each one's fields, the records apart.
+    ASSERT_TRUE(m_server.WaitForReceived(4004, 1, testsupport::kPatience));
+    CSRequest<4004> offer;
+    for (const auto& m : m_server.GetReceived()) testserver::ReadClientRequest<4004>(m, offer);
+    ASSERT_EQ(offer.items.size(), 2u);
+    EXPECT_EQ(offer.items[0].GetTempUUID(), 2);
+    EXPECT_EQ(offer.items[0].GetItemCount(), 5);
+    EXPECT_EQ(offer.items[1].GetItemID(), 10001);
+    EXPECT_TRUE(offer.skills.empty());
+    EXPECT_EQ(offer.gold, 1000u);
     EXPECT_EQ(m_server.CountReceived(3015), 0u);
 }
 

@@ -306,7 +306,8 @@ TEST_F(WorldScriptTest, TheWolfHuntsRewardIsClaimedOnceWhenItsWolvesAreDown) {
 }
 
 // While a duel is prepared the other avatar takes the terms the own avatar takes and hears the duration it
-// chose; before a challenge there are no terms to agree, and nobody else is there to challenge.
+// chose, one of the five there are; before a challenge there are no terms to agree, and nobody else is there
+// to challenge.
 TEST_F(WorldScriptTest, WhileADuelIsPreparedTheOtherAvatarAgreesToTheTerms) {
     const std::string other = std::to_string(WorldScript::kOtherAvatarID);
     auto options = Options({kTryOn,
@@ -315,6 +316,7 @@ TEST_F(WorldScriptTest, WhileADuelIsPreparedTheOtherAvatarAgreesToTheTerms) {
                             {"CS_PK_Request", {"7"}},
                             {"CS_PK_Request", {other}},
                             {"CS_PK_SetTime", {"5"}},
+                            {"CS_PK_SetTime", {"6"}},
                             {"CS_PK_Avatar_Ready", {}},
                             kLast});
     std::vector<std::string> lines;
@@ -322,7 +324,7 @@ TEST_F(WorldScriptTest, WhileADuelIsPreparedTheOtherAvatarAgreesToTheTerms) {
     EXPECT_EQ(LinesOf(lines, "SC_PK_Avatar_Ready"),
               (std::vector<std::string>{"SC_PK_Avatar_Ready(id=" + other + ")"}))
         << Joined(lines);
-    EXPECT_EQ(LinesOf(lines, "SC_PK_SetTime"), (std::vector<std::string>{"SC_PK_SetTime(option=5)"}))
+    EXPECT_EQ(LinesOf(lines, "SC_PK_SetTime"), (std::vector<std::string>{"SC_PK_SetTime(option=6)"}))
         << Joined(lines);
     EXPECT_EQ(LinesOf(lines, "SC_PK_Request_Error"),
               (std::vector<std::string>{"SC_PK_Request_Error(reason=3)"}))

@@ -105,6 +105,7 @@ TEST_F(WorldScriptTest, PartyChatLinesAreCountedAndNotEchoed) {
         << Joined(lines);
 }
 
+// The party lists each member at its own level: the own avatar at the level it entered with.
 TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
     auto options = Options({kTryOn,
                             kEnter,
@@ -114,6 +115,14 @@ TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
     options.waitFor = {"SC_Party_Join", "SC_Party_Break"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> joined = LinesOf(lines, "SC_Party_Join");
+    ASSERT_EQ(joined.size(), 1u) << Joined(lines);
+    EXPECT_NE(joined[0].find("{1, \"Aldric\", " + std::to_string(WorldScript::kOwnLevel) + ", "),
+              std::string::npos)
+        << joined[0];
+    EXPECT_NE(joined[0].find("{2, \"Tamsin\", " + std::to_string(WorldScript::kOtherLevel) + ", "),
+              std::string::npos)
+        << joined[0];
     EXPECT_EQ(m_world->PartyInvites(), 1);
     EXPECT_EQ(m_world->PartyLeaves(), 1);
     EXPECT_EQ(m_world->FriendInserts(), 1);
@@ -584,8 +593,9 @@ TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTh
 }
 
 // A barter asked of, or signed with, nobody the world knows is cancelled for want of the partner; a no goes
-// to the asker alone.
-TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndBartersWithNobodyElse) {
+// to the asker alone. The other avatar offers its own draughts; a signature with nothing on the own side
+// brings them all the same.
+TEST_F(WorldScriptTest, TheOtherAvatarOffersItsDraughtsAndBartersWithNobodyElse) {
     const std::string other = std::to_string(WorldScript::kOtherAvatarID);
     auto options = Options({kTryOn,
                             kEnter,
@@ -603,16 +613,110 @@ TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndBartersWithNobo
     std::vector<std::string> barter;
     for (const std::string& l : ServerLines(lines))
         if (l.find("Barter") != std::string::npos || l.starts_with("SC_Dealing")) barter.push_back(l);
-    const std::string potion = "[{0, 1001, 310101, 0, 2, 5}]";
-    EXPECT_EQ(barter,
-              (std::vector<std::string>{
-                  "SC_CancelBarter(value=7, reason=1)", "SC_ResponseBarter(value1=2, value2=1)",
-                  "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
-                  "SC_CancelBarter(value=7, reason=1)",
-                  "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=" + kOwnGold + ", lune=0)",
-                  // The yes to its own request.
-                  "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)"}))
+    const std::string offer = "[{0, 1000, 310101, 0, 1, 3}]";
+    EXPECT_EQ(barter, (std::vector<std::string>{
+                          "SC_CancelBarter(value=7, reason=1)", "SC_ResponseBarter(value1=2, value2=1)",
+                          "SC_Dealing(value1=2, items=" + offer + ", skills=[], gold=0, value2=0)",
+                          "SC_CancelBarter(value=7, reason=1)",
+                          "SC_EndBarter(value=2, items=[{0, 1002, 310101, 0, 801, 3}], skills=[], gold=" +
+                              kOwnGold + ", lune=0)",
+                          // The yes to its own request.
+                          "SC_Dealing(value1=2, items=" + offer + ", skills=[], gold=0, value2=0)"}))
         << Joined(lines);
+    EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), WorldScript::kBagPotionCount);
+}
+
+// What the own avatar puts on the table changes hands at the signature: the draught stack and the Dien
+// offered leave it, and the other avatar's draughts come into the cell the stack left, under the world's
+// next TempUUID.
+TEST_F(WorldScriptTest, ASignedBarterGivesWhatWasOfferedAndBringsTheOtherAvatarsDraughts) {
+    const std::string other = std::to_string(WorldScript::kOtherAvatarID);
+    const std::string stack = "0,1001,310101,0," + std::to_string(WorldScript::kBagPotionUUID) + ",5";
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_RequestBarter", {other}},
+                            {"CS_Dealing", {other, stack, "", "1000", "0"}},
+                            {"CS_DealSign", {other}}});
+    options.waitFor = {"SC_EndBarter"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(
+        LinesOf(lines, "SC_EndBarter"),
+        (std::vector<std::string>{"SC_EndBarter(value=2, items=[{0, 1001, 310101, 0, 801, 3}], skills=[], "
+                                  "gold=" +
+                                  std::to_string(WorldScript::kOwnGold - 1000) + ", lune=0)"}))
+        << Joined(lines);
+    EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), -1) << "the offered stack is still carried";
+    EXPECT_EQ(m_world->ItemAt(1001), 801);
+    EXPECT_EQ(m_world->ItemCountOf(801), WorldScript::kOtherOfferCount);
+    EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold - 1000);
+
+    // The stack is gone: offered again, it is no item of the own avatar's.
+    options = Options({kTryOn,
+                       kEnter,
+                       {"CS_RequestBarter", {other}},
+                       {"CS_Dealing", {other, stack, "", "0", "0"}},
+                       {"CS_DealSign", {other}}});
+    options.waitFor = {"SC_CancelBarter"};
+    lines.clear();
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(LinesOf(lines, "SC_CancelBarter"),
+              (std::vector<std::string>{"SC_CancelBarter(value=2, reason=4)"}))
+        << Joined(lines);
+}
+
+// An offer the world cannot carry out cancels the barter at the signature with its reason, and nothing
+// changes hands.
+TEST_F(WorldScriptTest, ABarterOfWhatTheOwnAvatarDoesNotHaveIsCancelledAndChangesNothing) {
+    const std::string other = std::to_string(WorldScript::kOtherAvatarID);
+    const std::string potion = std::to_string(WorldScript::kBagPotionUUID);
+    const std::string sword = std::to_string(WorldScript::kSwordUUID);
+    struct Case {
+        const char* what;
+        std::string items, skills, gold;
+        int reason;
+    } cases[] = {
+        {"an item nobody carries", "0,1001,310101,0,99,5", "", "0", 4},
+        {"an item under another id", "0,1001,10001,0," + potion + ",5", "", "0", 4},
+        {"the worn sword", "0,11,10001,0," + sword + ",60", "", "0", 4},
+        {"one item twice", "0,1001,310101,0," + potion + ",5;0,1001,310101,0," + potion + ",5", "", "0", 4},
+        {"a skill of the sword", "", "101,1001,0,301", "0", 5},
+        {"more Dien than carried", "", "", std::to_string(WorldScript::kOwnGold + 1), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto options = Options({kTryOn,
+                                kEnter,
+                                {"CS_RequestBarter", {other}},
+                                {"CS_Dealing", {other, c.items, c.skills, c.gold, "0"}},
+                                {"CS_DealSign", {other}}});
+        options.waitFor = {"SC_CancelBarter"};
+        std::vector<std::string> lines;
+        ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+        EXPECT_EQ(
+            LinesOf(lines, "SC_CancelBarter"),
+            (std::vector<std::string>{"SC_CancelBarter(value=2, reason=" + std::to_string(c.reason) + ")"}))
+            << Joined(lines);
+        EXPECT_TRUE(LinesOf(lines, "SC_EndBarter").empty()) << Joined(lines);
+        EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), WorldScript::kBagPotionCount);
+        EXPECT_EQ(m_world->BagIndexOf(WorldScript::kSwordUUID), 11);
+        EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold);
+        EXPECT_EQ(m_world->ItemAt(1002), 0) << "the other avatar's draughts came all the same";
+    }
+    // A signature after the barter ended has nothing to complete.
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_RequestBarter", {other}},
+                            {"CS_CancelBarter", {other}},
+                            {"CS_DealSign", {other}}});
+    options.waitFor = {"SC_CancelBarter", "SC_CancelBarter"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(LinesOf(lines, "SC_CancelBarter"),
+              (std::vector<std::string>{"SC_CancelBarter(value=2, reason=0)",
+                                        "SC_CancelBarter(value=2, reason=0)"}))
+        << Joined(lines);
+    EXPECT_EQ(m_world->ItemAt(1002), 0);
 }
 
 TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -98,9 +99,11 @@ protected:
         ASSERT_FALSE(Answers(testserver::BuildClientRequest(tryOn)).empty());
         ASSERT_FALSE(Answers(testserver::BuildDefaultClientRequest(1007)).empty());
     }
-    /// A duel with the other avatar, agreed and under preparation (a running one ends first).
+    /// A duel with the other avatar, agreed and under preparation (one prepared before starts, and a
+    /// running one ends first, the other avatar felled).
     void PrepareDuel() {
         for (int step = 0; step < 10; ++step) m_world.Step();
+        m_world.FellOtherInDuel();
         CSRequest<5102> accept;
         accept.challengerID = WorldScript::kOtherAvatarID;
         accept.accept = true;
@@ -109,6 +112,33 @@ protected:
     void RunDuel() {
         PrepareDuel();
         for (int step = 0; step < WorldScript::kDuelStartSteps; ++step) m_world.Step();
+    }
+    /// The results of the duels' ends the client has heard, once there are that many.
+    std::vector<std::int16_t> DuelEnds(size_t count) {
+        std::vector<std::int16_t> results;
+        m_client.PumpUntil([&] {
+            results.clear();
+            for (const testsupport::DispatchEvent& e : m_client.Events()) {
+                if (e.type != 11110) continue;
+                CNTPacket p;
+                std::memcpy(p.GetBuf(), e.bytes.data(), e.bytes.size());
+                p.SetBufSize(static_cast<std::uint16_t>(e.bytes.size()));
+                p.SetBufPoint(4);
+                std::int16_t result = -1;
+                p >> result;
+                results.push_back(result);
+            }
+            return results.size() >= count;
+        });
+        return results;
+    }
+    /// The own avatar's reported place.
+    void MoveOwnAvatarTo(float x, float z) {
+        CSRequest<2003> move;
+        CDRVector at;
+        at.SetPos(CNTVector(x, 0.0f, z));
+        move.movement = at;
+        Answers(testserver::BuildClientRequest(move));
     }
 };
 
@@ -174,7 +204,9 @@ TEST_F(WorldAnswersTest, EveryRequestOfOrdinaryPlayInTheFirstWorldGetsTheAnswerI
         {5106,
          [this] {
              PrepareDuel();
-             return testserver::BuildDefaultClientRequest(5106);
+             CSRequest<5106> sixMinutes;
+             sixMinutes.duration = 6;
+             return testserver::BuildClientRequest(sixMinutes);
          }},
         {7006,
          [this] {
@@ -222,6 +254,82 @@ TEST_F(WorldAnswersTest, TheArrivalThroughThePortalIsAnsweredWithTheScopeOfTheWo
               (std::vector<std::uint16_t>{14002, 14004, 14005}));
     EXPECT_EQ(m_world.OwnWorld(), demo::kWorldID);
     EXPECT_GT(m_world.MonsterHP(WorldScript::kWolfID), 0.0f);
+}
+
+// A duel runs once it has started: the other avatar walks up to the own one and strikes it, the own
+// avatar's blows take the other's HP, and the third one fells it: the duel is won. A blow after it is lost.
+TEST_F(WorldAnswersTest, ADuelRunsWithBlowsOnBothSidesUntilTheOtherAvatarFalls) {
+    EnterTheWorld();
+    RunDuel();
+    ASSERT_TRUE(m_world.DuelRunning());
+    const float hp = m_world.OwnHP();
+    for (int step = 0; step < 10; ++step) m_world.Step();
+    EXPECT_TRUE(m_world.DuelRunning()) << "the duel ended by itself";
+    EXPECT_LT(m_world.OwnHP(), hp) << "the other avatar struck no blow";
+    EXPECT_GE(m_world.OwnHP(), hp - 5 * WorldScript::kOtherDuelDamage);
+    EXPECT_EQ(Answers(AtTheOtherAvatar<2036>()), (std::vector<std::uint16_t>{12015, 11116}));
+    EXPECT_EQ(m_world.OtherDuelHP(), WorldScript::kDuelMaxHP - WorldScript::kDamage);
+    EXPECT_EQ(Answers(AtTheOtherAvatar<2037>()), (std::vector<std::uint16_t>{12015, 11116}));
+    EXPECT_TRUE(m_world.DuelRunning());
+    EXPECT_EQ(Answers(AtTheOtherAvatar<2040>()), (std::vector<std::uint16_t>{12015, 11116, 11110}));
+    EXPECT_FALSE(m_world.DuelRunning());
+    EXPECT_EQ(m_world.OtherDuelHP(), 1.0f) << "a duel takes no life";
+    EXPECT_EQ(DuelEnds(1), (std::vector<std::int16_t>{WorldScript::kDuelWon}));
+    EXPECT_TRUE(Answers(AtTheOtherAvatar<2036>()).empty());
+}
+
+// Left to the other avatar's blows, the own avatar falls: the duel is lost, and the own avatar keeps 1 HP.
+TEST_F(WorldAnswersTest, ADuelIsLostWhenTheOwnAvatarFalls) {
+    EnterTheWorld();
+    RunDuel();
+    int steps = 0;
+    while (m_world.DuelRunning() && steps < 200) {
+        m_world.Step();
+        ++steps;
+    }
+    EXPECT_FALSE(m_world.DuelRunning());
+    // The own avatar enters the world hurt: a blow every second step takes what it entered with.
+    EXPECT_GE(steps, 2 * static_cast<int>(WorldScript::kEntryHP / WorldScript::kOtherDuelDamage) - 2);
+    EXPECT_EQ(m_world.OwnHP(), 1.0f);
+    EXPECT_EQ(DuelEnds(1), (std::vector<std::int16_t>{WorldScript::kDuelLost}));
+}
+
+// When nobody falls, the time the challenger chose ends the duel (a world stepped by the test counts a step
+// as a second): the larger share of HP left wins, equal shares tie. The other avatar, seated at its stand,
+// strikes nobody out of its reach.
+TEST_F(WorldAnswersTest, ADuelThatNobodyFallsInEndsWhenItsTimeIsUp) {
+    EnterTheWorld();
+    // The own avatar enters hurt: standing idle it recovers to whole first, so that a whole share of HP
+    // meets the other avatar's.
+    for (int step = 0; step < 1100; ++step) m_world.Step();
+    ASSERT_EQ(m_world.OwnHP(), WorldScript::OwnMaxHP());
+    m_world.HoldOtherAvatar(true);
+    m_world.OpenOtherStand();
+    MoveOwnAvatarTo(demo::kStartX - 1000, demo::kStartZ);
+    struct Case {
+        bool strike;
+        std::int16_t result;
+    } cases[] = {{true, WorldScript::kDuelWon}, {false, WorldScript::kDuelTied}};
+    size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strike ? "struck once" : "no blow");
+        PrepareDuel();
+        CSRequest<5106> sixMinutes;
+        sixMinutes.duration = 6;
+        EXPECT_EQ(Answers(testserver::BuildClientRequest(sixMinutes)), (std::vector<std::uint16_t>{11112}));
+        CSRequest<5106> fiveMinutes;
+        fiveMinutes.duration = 5;
+        EXPECT_TRUE(Answers(testserver::BuildClientRequest(fiveMinutes)).empty()) << "no such duration";
+        for (int step = 0; step < WorldScript::kDuelStartSteps; ++step) m_world.Step();
+        ASSERT_TRUE(m_world.DuelRunning());
+        if (c.strike) Answers(AtTheOtherAvatar<2036>());
+        for (int step = 1; step < 6 * 60; ++step) m_world.Step();
+        EXPECT_TRUE(m_world.DuelRunning()) << "the duel ended before its time";
+        m_world.Step();
+        EXPECT_FALSE(m_world.DuelRunning());
+        EXPECT_EQ(m_world.OwnHP(), WorldScript::OwnMaxHP());
+        EXPECT_EQ(DuelEnds(++ended).back(), c.result);
+    }
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ public:
     void GoodsToSkill(int32_t x, int32_t y) override { Rec("GoodsToSkill", x, y); }
     bool IsPriceInputOpen() override { return m_bPriceInput; }
     bool IsTyping() override { return false; }
-    bool ApplyTypedShopName() override { return false; }
+    bool TakeTypedLine() override { return false; }
     bool IsPending() const override { return false; }
     bool IsShopNameTyping() const override { return false; }
 
@@ -445,6 +445,8 @@ public:
     void ClearBuffItem(int32_t slot) override;
     void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
     void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) override;
+    // Asked every frame the fading chat lines show: answered as a strip without icons, not recorded.
+    int32_t IconsRightIn(int32_t, int32_t) override { return 0; }
     // Made, laid out and drawn with the tool bar: not recorded.
     void Init() override {}
     void Create() override {}

@@ -1,0 +1,206 @@
+// Windows drawn on the demo data set's own pictures into a real GL context at the base size and read back:
+// what the player sees of the actions menu's tooltips, the name change, the guild creation and the skill
+// book's close button.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/draw_text.h"
+#include "client/engine/gl_overlay.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_bank.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/community/avatar_relaction.h"
+#include "client/windows/community/guild_create.h"
+#include "client/windows/community/name_change_wnd.h"
+#include "platform/paths.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/windows/community_fixture.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/gl_readback.h"
+#include "tests/support/temp_dir.h"
+
+namespace communitytest {
+namespace {
+
+class DemoPicturesGL : public CommunityTest {
+protected:
+    static constexpr int kW = 1360, kH = 768;
+
+    void SetUp() override {
+        m_window = texturetest::MakeGLWindow(kW, kH);
+        if (!m_window) GTEST_SKIP() << "no display for a GL context";
+        CommunityTest::SetUp();
+        glViewport(0, 0, kW, kH);
+        gui.SetScreen(kW, kH);
+        glyphs.Init(TextScale{});
+        LoadDemoPictures();
+        gui.gameBank = &m_bank;
+    }
+    void TearDown() override {
+        gui.gameBank = nullptr;
+        if (m_window) CommunityTest::TearDown();
+        platform::paths::SetDataRoot(m_oldRoot);
+    }
+    /// The interface pictures these windows name, read from the demo data set as the client reads them.
+    void LoadDemoPictures() {
+        static const char* const kNames[] = {"avatarRelaction-s.shd",
+                                             "distribute_points01.shd",
+                                             "distribute_points02.shd",
+                                             "vs_title.shd",
+                                             "guild_create.shd",
+                                             "guild_create_noblend.shd",
+                                             "close.shd"};
+        for (const char* name : kNames) {
+            const std::string path = std::string("Interface/") + name;
+            m_files.Write(path, testsupport::DemoDataSet().at(path));
+        }
+        platform::paths::SetDataRoot(m_files.path());
+        for (const char* name : kNames) {
+            auto picture = std::make_unique<CTexture>();
+            ASSERT_TRUE(picture->Load(std::string("Interface/") + name)) << name;
+            std::string key = name;
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            m_bank.m_Textures[key] = std::move(picture);
+        }
+    }
+    template <class Window>
+    void Draw(Window& window) {
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        window.OnDraw();
+        GetOverlay2D().EndOrtho2D();
+        m_px = testsupport::ReadPixelsTopRowFirst(kW, kH);
+    }
+    const uint8_t* At(int x, int y) const {
+        return &m_px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+    }
+    /// Pixels of the rectangle that are nearly white: the windows' text.
+    int Light(int left, int top, int w, int h) const {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(kH, top + h); ++y)
+            for (int x = std::max(0, left); x < std::min(kW, left + w); ++x) {
+                const uint8_t* p = At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++n;
+            }
+        return n;
+    }
+    int Brightness(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return p[0] + p[1] + p[2];
+    }
+
+    texturetest::GLWindow m_window;
+    gDrawText glyphs;
+    CScopedInstall<gDrawText> glyphsScope{glyphs};
+    testsupport::TempDir m_files;
+    CTextureBank m_bank;
+    std::filesystem::path m_oldRoot = platform::paths::DataRoot();
+    std::vector<uint8_t> m_px;
+};
+
+// Each action button under the pointer shows its tooltip: the box with its words in it, right of the
+// pointer.
+TEST_F(DemoPicturesGL, TheActionMenusTooltipsShowTheirWords) {
+    CAvatarRelaction& menu = *main.WindowOf<CAvatarRelaction>();
+    menu.Create();
+    menu.SetPosition(300, 200);
+    menu.Open();
+    for (const CAvatarRelaction::Button button :
+         {CAvatarRelaction::kTrade, CAvatarRelaction::kWhisper, CAvatarRelaction::kParty,
+          CAvatarRelaction::kDuel, CAvatarRelaction::kFriend}) {
+        SCOPED_TRACE(button);
+        const GUIPoint at = menu.m_Buttons[button].GetRectPos();
+        gui.m_State.mouseX = at.x + 16;
+        gui.m_State.mouseY = at.y + 16;
+        Draw(menu);
+        const auto [w, h] = menu.m_Buttons[button].m_HelpMsg.GetSize();
+        ASSERT_GT(w, 0);
+        EXPECT_GT(Light(at.x + 16 + 30, at.y + 16, w, h), 8) << "the tooltip box holds no words";
+    }
+    menu.Close(false);
+}
+
+// The name typed stands in the box's field, not at the pointer; the frames show the window whole, its edge
+// closing it at the bottom, and none of the sheet's button looks inside it.
+TEST_F(DemoPicturesGL, TheNameChangeShowsTheTypedNameInItsFieldInsideItsWholeFrame) {
+    CNameChangeWnd& rename = *main.WindowOf<CNameChangeWnd>();
+    rename.Create();
+    rename.SetItemIndex(12);
+    rename.Open();
+    rename.m_NameBox.SetFocus(false, 101);
+    rename.TakeInput("Aldricson");
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(rename);
+    const int left = (kW - CNameChangeWnd::kWidth) / 2, top = (kH - CNameChangeWnd::kHeight) / 2;
+    const GUIPoint box = rename.m_NameBox.GetRectPos();
+    const GUIPoint boxSize = rename.m_NameBox.GetRectSize();
+    EXPECT_GT(Light(box.x, box.y, boxSize.x, boxSize.y), 10) << "the name is not in its box";
+    EXPECT_EQ(Light(30, 670, 200, 60), 0) << "something is written at the pointer";
+    // The frame's gold edge runs along the window's bottom and right.
+    for (const auto& [x, y] : {std::pair{left + 40, top + CNameChangeWnd::kHeight - 2},
+                               {left + CNameChangeWnd::kWidth - 2, top + 50}}) {
+        const uint8_t* p = At(x, y);
+        EXPECT_TRUE(p[0] > 140 && p[1] > 110 && p[2] < 120 && p[0] > p[2] + 50)
+            << x << "," << y << ": " << int{p[0]} << " " << int{p[1]} << " " << int{p[2]};
+    }
+    // The field and the button stand apart, inside the window.
+    const GUIPoint confirm = rename.m_ConfirmButton.GetRectPos();
+    EXPECT_GE(confirm.y, box.y + boxSize.y);
+    EXPECT_LE(confirm.y + rename.m_ConfirmButton.GetRectSize().y, top + CNameChangeWnd::kHeight);
+    rename.Close(false);
+}
+
+// The guild creation shows the name and password fields the player types into: darker than the body around
+// them.
+TEST_F(DemoPicturesGL, TheGuildCreationShowsItsNameAndPasswordFields) {
+    CGuildCreate& create = *main.WindowOf<CGuildCreate>();
+    create.Create();
+    create.OpenMode(true, 0);
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(create);
+    const int left = (kW - CGuildCreate::kWidth) / 2, top = (kH - CGuildCreate::kHeight) / 2;
+    const int body = Brightness(left + CGuildCreate::kWidth / 2, top + 120);
+    for (const int fieldTop : {80, 150}) {
+        SCOPED_TRACE(fieldTop);
+        EXPECT_LT(Brightness(left + CGuildCreate::kWidth / 2, top + fieldTop + 10), body - 45);
+        EXPECT_LT(Brightness(left + 30, top + fieldTop + 10), body - 45);
+    }
+    // The name's help, under the pointer on the name box, wraps inside the window.
+    gui.m_State.mouseX = left + 40;
+    gui.m_State.mouseY = top + 90;
+    Draw(create);
+    EXPECT_GT(Light(left, top + 215, CGuildCreate::kWidth, 50), 30) << "no help line";
+    EXPECT_EQ(Light(left + CGuildCreate::kWidth, top + 200, 300, 80), 0) << "the help runs out of the window";
+    create.Close(false);
+}
+
+// The skill book's close button shows the close picture's look, whose mark stands in its middle, as every
+// window's close button does.
+TEST_F(DemoPicturesGL, TheSkillBooksCloseButtonShowsTheClosePicturesMark) {
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Create();
+    book.Show(false);
+    ASSERT_TRUE(book.IsShow());
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(book);
+    // The book's default place at the base size, its close button at the right end of the title bar.
+    const int left = kW - 221 - 253 - 7 * 32, top = 215 + 64;
+    const uint8_t* mark = At(left + 7 * 32 - 42 + 21, top + 2 + 9);
+    EXPECT_TRUE(mark[0] > 150 && mark[1] < 110 && mark[2] < 110)
+        << int{mark[0]} << " " << int{mark[1]} << " " << int{mark[2]};
+    book.Close(false);
+}
+
+}  // namespace
+}  // namespace communitytest
