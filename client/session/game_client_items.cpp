@@ -205,6 +205,9 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
         if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());
         AddItemEntity(new TItem(item));
     }
+    // The list may come after the scene has started and the bag was filled: the bag, its potion counts,
+    // the quick slots and the item-buff strip show what it brought from the first frame on.
+    GetWindowFamilies().CarryBox().ReloadItemList(0);
     if (value == 1) GetPrivHost().PostHiddenItemErrors();
     return GS_SUCCESS;
 }

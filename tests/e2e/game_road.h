@@ -117,10 +117,18 @@ PixelSet FindPixels(const Picture& p, ColourTest is);
 /// The lines of text of a colour in the area: bands of rows with some pixels of it, at least 4 rows high.
 int TextLines(const Picture& p, Area a, ColourTest is);
 
+/// The world's part of the screen at the road's size: right of the item-buff strip (whose copper ring is
+/// the wolf's colour), below the gauges, above the chat box and the tool bar.
+inline constexpr Area kWorldView{40, 60, kWidth - 40, kHeight - 60 - 180};
+
 // Colours of the demo data set as lighting leaves them: the wolf's rust fur, the slime's violet, the
 // avatars' blue cloth, the white and the yellow of text and the red fill of a creature's HP bar.
 inline bool IsWolfFur(int r, int g, int b) {
     return r > 110 && r - g > 60 && g - b > 30 && g > 55;
+}
+/// The boar's chestnut hide: red over a green and blue alike, darker than the HP bar's red and the icons'.
+inline bool IsBoar(int r, int g, int b) {
+    return r > 90 && r < 230 && r - g > 45 && g > 40 && g < 120 && std::abs(g - b) < 25;
 }
 inline bool IsSlime(int r, int g, int b) {
     return b > 110 && b > r && r - g > 35 && b - g > 70;
@@ -240,6 +248,8 @@ protected:
     Picture PortalStep(const Picture& before);
     void PickupStep();
     void PotionUseStep();
+    void EntryDraughtStep();
+    void VillageMonstersStep();
     void ItemBagStep(const Picture& before);
     void InventoryWareHouseStep(const Picture& before);
     void BarterStep();
@@ -274,7 +284,9 @@ protected:
     void LotteryStep(const Picture& before);
     void TreasureStep(const Picture& before);
 
-    Picture Attack(ColourTest creature, const std::string& name);
+    /// A click on a creature of the colour, found in the area, makes it the target: the picture once its
+    /// full HP bar shows.
+    Picture Attack(ColourTest creature, const std::string& name, Area where = {0, 0, kWidth, kHeight});
     void SkillBookStep(const Picture& before);
     void CharacterPageStep(const Picture& before);
     void DuelStep();

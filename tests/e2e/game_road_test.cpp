@@ -45,6 +45,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(ShowsWorld(world)) << "no world" << Saw("05-in-world");
     EXPECT_TRUE(Differs(world, avatars)) << "the world looks like the avatar selection" << Saw("05-in-world");
     ASSERT_TRUE(m_world->InWorld());
+    EntryDraughtStep();
 
     // The other avatar says its line on the world's second step: its balloon stands over its head for ten
     // seconds of the client's own time. The road takes the two steps once it looks, and the avatar stands
@@ -61,20 +62,21 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // The slime comes into scope on the world's third step, left of the own avatar and ahead of it; the
     // wolf has walked right of it and ahead since the entry.
     const auto bothMonsters = [](const e2e::Picture& p) {
-        return FindPixels(p, IsSlime).count > 100 && FindPixels(p, IsWolfFur).count > 100 &&
-               FindPixels(p, IsWisp).count > 100;
+        return FindPixels(p, kWorldView, IsSlime).count > 100 &&
+               FindPixels(p, kWorldView, IsWolfFur).count > 100 &&
+               FindPixels(p, kWorldView, IsWisp).count > 100;
     };
     const e2e::Picture monster = Shot("07-monster-in-scope", bothMonsters);
-    const PixelSet slime = FindPixels(monster, IsSlime);
+    const PixelSet slime = FindPixels(monster, kWorldView, IsSlime);
     const std::string monsters = Saw("07-monster-in-scope");
     EXPECT_GT(slime.count, 100) << "no slime on the screen" << monsters;
     EXPECT_LT(slime.CentreX(), kWidth / 2) << "the slime is not left of the own avatar" << monsters;
-    const PixelSet wolf = FindPixels(monster, IsWolfFur);
+    const PixelSet wolf = FindPixels(monster, kWorldView, IsWolfFur);
     ASSERT_GT(wolf.count, 100) << "no wolf on the screen" << monsters;
     EXPECT_GT(wolf.CentreX(), kWidth / 2) << "the wolf is not right of the own avatar" << monsters;
     EXPECT_LT(wolf.CentreY(), kHeight / 2) << "the wolf is not ahead of the own avatar" << monsters;
     // The wisp hovers left of the start, its morph body in its own picture's teal.
-    const PixelSet wisp = FindPixels(monster, IsWisp);
+    const PixelSet wisp = FindPixels(monster, kWorldView, IsWisp);
     EXPECT_GT(wisp.count, 100) << "no textured wisp on the screen" << monsters;
     EXPECT_LT(wisp.CentreX(), kWidth / 2) << "the wisp is not left of the own avatar" << monsters;
 
@@ -83,7 +85,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // The wolf paces; held, it stands where the click aimed at its picture finds it however slowly the
     // client draws, and paces on once the blow has come.
     m_world->HoldMonster(testserver::WorldScript::kWolfID, true);
-    const e2e::Picture fight = Attack(IsWolfFur, "07a-wolf-targeted");
+    const e2e::Picture fight = Attack(IsWolfFur, "07a-wolf-targeted", kWorldView);
     const int full = HPBarLength(fight);
     ASSERT_GE(full, 90) << "no full HP bar over the targeted wolf" << Saw("07a-wolf-targeted");
     ASSERT_TRUE(Received(kAttackRequest, 1, "no blow reached the server"));
@@ -96,9 +98,8 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(shorter(hit)) << "the wolf's HP bar is " << HPBarLength(hit) << " pixels after the blow, "
                               << full << " before" << Saw("07b-wolf-hit");
     EXPECT_LT(m_world->MonsterHP(testserver::WorldScript::kWolfID), demo::kWolfMaxHP);
-
-    // A blow of the wolf fells the own avatar, which the camera keeps in the middle: it lies down and
-    // fades, then asks to be born again and stands up at the start.
+    // A blow fells the own avatar, still fighting the wolf, which the camera keeps in the middle: it lies
+    // down and fades, then asks to be born again and stands up at the start.
     const Area middle{kWidth / 2 - 60, kHeight / 2 - 150, 120, 200};
     const auto standing = [&](const e2e::Picture& p) {
         const PixelSet body = FindPixels(p, middle, IsSolidCloth);
@@ -112,11 +113,11 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ASSERT_TRUE(Received(kBornAgainRequest, 1, "the world was not entered again"));
     // Standing comes first; the world's things come back with the scope the re-entry asks for.
     const e2e::Picture revived = Shot("07d-standing-again", [&](const e2e::Picture& p) {
-        return standing(p) && FindPixels(p, IsWisp).count > 100;
+        return standing(p) && FindPixels(p, kWorldView, IsWisp).count > 100;
     });
     EXPECT_TRUE(standing(revived)) << "the revived avatar does not stand" << Saw("07d-standing-again");
     // Where the revival put it, the start: the wisp hovers in view again, left of it.
-    const PixelSet wispAgain = FindPixels(revived, IsWisp);
+    const PixelSet wispAgain = FindPixels(revived, kWorldView, IsWisp);
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start"
                                     << Saw("07d-standing-again");
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2) << Saw("07d-standing-again");
@@ -157,6 +158,8 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // idle (the stand's seat) come before.
     DuelStep();
     DuelChallengeStep();
+    // The fights with the village's other monsters take the own avatar away from the start: they come last.
+    VillageMonstersStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -58,7 +58,7 @@ bool IsGaugeRed(int r, int g, int b) {
 
 /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
 /// the picture then. A creature that walked off the click's point is clicked again where it is now.
-e2e::Picture GameRoadTest::Attack(ColourTest creature, const std::string& name) {
+e2e::Picture GameRoadTest::Attack(ColourTest creature, const std::string& name, Area where) {
     // A creature under the pointer shows its HP bar as the target does: the pointer rests on the chat
     // lines, where no creature walks, so that only a target shows it. A click that came after the
     // creature had walked off its point walks the own avatar there and targets nothing.
@@ -73,9 +73,9 @@ e2e::Picture GameRoadTest::Attack(ColourTest creature, const std::string& name) 
     rest();
     e2e::Picture p = m_x->Grab();
     for (int attempt = 0; attempt < 4 && !targeted(p); ++attempt) {
-        const PixelSet where = FindPixels(p, creature);
-        if (where.count == 0) break;
-        m_x->Click(where.CentreX(), where.CentreY());
+        const PixelSet found = FindPixels(p, where, creature);
+        if (found.count == 0) break;
+        m_x->Click(found.CentreX(), found.CentreY());
         rest();
         p = Shot(name, targeted, kGlance);
     }

@@ -63,10 +63,12 @@ void GameRoadTest::ItemBagStep(const e2e::Picture& before) {
     m_x->Click(toX, toY);
     ASSERT_TRUE(Received(kReLocateItemRequest, 1, "no relocation reached the server"));
     const auto moved = [&](const e2e::Picture& p) {
-        // The stack's count shows in white at the new cell's top left corner (its label is lower right).
+        // The stack's count shows in white at the new cell's top left corner (its label is lower right): a
+        // small glyph, whose smoothed edges are lighter than anything of the icon there.
         const Area count{cell(7).left, cell(7).top, 12, 14};
+        const auto light = [](int r, int g, int b) { return r + g + b > 450; };
         return has(p, cell(7), IsPotionRed) && !has(p, cell(1), IsPotionRed) &&
-               FindPixels(p, count, IsWhiteText).count >= 6;
+               FindPixels(p, count, light).count >= 5;
     };
     const e2e::Picture after = Shot("07e-potion-moved", moved);
     EXPECT_TRUE(moved(after)) << "the potion and its count do not show in cell 7" << Saw("07e-potion-moved");

@@ -25,22 +25,23 @@ bool IsHealLineRose(int r, int g, int b) {
 /// none of the first world's creatures on it. The second click brings the avatar back to the start, where
 /// the wisp hovers in view again left of it. The picture once back, for the steps that follow.
 Picture GameRoadTest::PortalStep(const Picture& before) {
-    EXPECT_GT(FindPixels(before, IsWisp).count, 100) << "no wisp in view before the portal";
+    EXPECT_GT(FindPixels(before, kWorldView, IsWisp).count, 100) << "no wisp in view before the portal";
     const auto market = [](const Picture& p) {
-        return ShowsWorld(p) && FindPixels(p, IsWisp).count == 0 && FindPixels(p, IsChieftainRobe).count == 0;
+        return ShowsWorld(p) && FindPixels(p, kWorldView, IsWisp).count == 0 &&
+               FindPixels(p, kWorldView, IsChieftainRobe).count == 0;
     };
     m_x->Click(kPortalX, kPortalY);
     EXPECT_TRUE(Received(kWarpOutRequest, 1, "the portal sent no warp"));
     EXPECT_TRUE(Received(kWarpReadyRequest, 1, "the client did not arrive on the market ground"));
     const Picture there = Steady("07d-portal-market", market);
     EXPECT_TRUE(ShowsWorld(there)) << "the market ground shows no ground" << Saw("07d-portal-market");
-    EXPECT_EQ(FindPixels(there, IsWisp).count, 0)
+    EXPECT_EQ(FindPixels(there, kWorldView, IsWisp).count, 0)
         << "the first world's wisp on the market ground" << Saw("07d-portal-market");
     EXPECT_EQ(m_world->OwnWorld(), testserver::WorldScript::kPortalWorldID);
 
     // The creatures come back with the first world's scope, the wisp where it hovered left of the start.
     const auto home = [](const Picture& p) {
-        const PixelSet wisp = FindPixels(p, IsWisp);
+        const PixelSet wisp = FindPixels(p, kWorldView, IsWisp);
         return ShowsWorld(p) && wisp.count > 100 && wisp.CentreX() < kWidth / 2;
     };
     m_x->Click(kPortalX, kPortalY);
@@ -71,6 +72,19 @@ void GameRoadTest::PickupStep() {
     EXPECT_FALSE(inCell(closed)) << "the bag did not close" << Saw("07n-bag-closed");
 }
 
+/// Z at the entry, before any window was opened: the bag the item list filled gives the draught, and the
+/// world, which counts the entering avatar hurt, heals it by a draught's worth.
+void GameRoadTest::EntryDraughtStep() {
+    using testserver::WorldScript;
+    const int stack = m_world->ItemCountOf(WorldScript::kBagPotionUUID);
+    ASSERT_EQ(m_world->OwnHP(), WorldScript::kEntryHP);
+    m_x->Key("z");
+    ASSERT_TRUE(Received(kUseItemRequest, 1, "Z at the entry sent no draught"));
+    EXPECT_TRUE(
+        Until([&] { return m_world->ItemCountOf(WorldScript::kBagPotionUUID) == stack - 1; }, kPatience));
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::kEntryHP + WorldScript::kDraughtHeal);
+}
+
 /// A wolf's bite leaves the own avatar 40 HP. A right click on the draught stack in the bag's cell 1 drinks
 /// one: the server's answer takes it from the stack and gives 30 HP back, which an information line tells.
 /// The hot key Z then drinks the next one from the closed bag.
@@ -86,17 +100,20 @@ void GameRoadTest::PotionUseStep() {
         Shot("07n-draughts", [&](const Picture& p) { return FindPixels(p, cell, IsPotionRed).count >= 20; });
     ASSERT_GE(FindPixels(open, cell, IsPotionRed).count, 20)
         << "no draughts in the bag's cell 1" << Saw("07n-draughts");
-    const int roseBefore = FindPixels(open, infoLines, IsHealLineRose).count;
+    // The newest line is the lowest: the entry's draught told its own, which may still show above it.
+    const Area newestLine{infoLines.left, 46, infoLines.width, 16};
+    const int roseBefore = FindPixels(open, newestLine, IsHealLineRose).count;
     m_x->RightClick(cell.left + 16, cell.top + 16);
-    ASSERT_TRUE(Received(kUseItemRequest, 1, "the right click on the draught sent no use"));
+    ASSERT_TRUE(Received(kUseItemRequest, 2, "the right click on the draught sent no use"));
     const auto told = [&](const Picture& p) {
-        return FindPixels(p, infoLines, IsHealLineRose).count > roseBefore + 20;
+        return FindPixels(p, newestLine, IsHealLineRose).count > roseBefore + 20;
     };
     const Picture healed = Shot("07n-healed", told);
     EXPECT_TRUE(told(healed)) << "no information line tells the HP the draught gave back"
                               << Saw("07n-healed");
     EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), stack - 1);
-    EXPECT_EQ(m_world->OwnHP(), 70.0f);
+    // The idle avatar recovers a little each second besides.
+    EXPECT_NEAR(m_world->OwnHP(), 70.0f, 3.0f);
 
     // The answer ended the use: the hot key drinks the next one.
     m_x->Key("3");
@@ -105,10 +122,65 @@ void GameRoadTest::PotionUseStep() {
     EXPECT_LT(FindPixels(closed, cell, IsPotionRed).count, 20)
         << "the bag did not close" << Saw("07n-draughts-closed");
     m_x->Key("z");
-    ASSERT_TRUE(Received(kUseItemRequest, 2, "Z sent no use after the first had been answered"));
+    ASSERT_TRUE(Received(kUseItemRequest, 3, "Z sent no use after the first had been answered"));
     EXPECT_TRUE(
         Until([&] { return m_world->ItemCountOf(WorldScript::kBagPotionUUID) == stack - 2; }, kPatience));
-    EXPECT_EQ(m_world->OwnHP(), 100.0f);
+    EXPECT_NEAR(m_world->OwnHP(), 100.0f, 6.0f);
+}
+
+/// A blow on each kind of the village's monsters but the wolf, from the start: the wisp beside the
+/// merchant, then the boar grazing left of her, then the slime pacing ahead, each in view where the fight
+/// before left the own avatar. A click on the top of each walks the own avatar up to it and the fight's blows
+/// reach the world, a swing after a swing: the wisp takes a second one with no other click. A click on the
+/// next takes the avatar from one fight to the next. The picture shows the target's HP bar, no longer full.
+void GameRoadTest::VillageMonstersStep() {
+    using testserver::WorldScript;
+    constexpr int kRestX = 170, kRestY = kHeight - 110;
+    const struct {
+        const char* picture;
+        ColourTest colour;
+        uint32_t id;
+        float whole;
+        int blows;
+    } kinds[] = {{"07zf-wisp-struck", IsWisp, WorldScript::kWispID, demo::kWispMaxHP, 2},
+                 {"07zf-boar-struck", IsBoar, WorldScript::kBoarID, demo::kBoarMaxHP, 1},
+                 {"07zf-slime-struck", IsSlime, WorldScript::kSlimeID, demo::kSlimeMaxHP, 1}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.picture);
+        // Each monster heals a little every second: a blow takes far more.
+        const auto struck = [&](int blows) {
+            return m_world->MonsterHP(kind.id) < kind.whole - WorldScript::kDamage * blows + 15.0f;
+        };
+        bool hit = false;
+        // A click that came after the slime had walked off its point walks the own avatar there instead:
+        // it is clicked again where it is now. The pointer rests on the chat lines, where no creature is.
+        for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
+            m_x->MoveTo(kRestX, kRestY);
+            WaitFrames(2);
+            const Picture look = m_x->Grab();
+            const PixelSet found = FindPixels(look, kWorldView, kind.colour);
+            if (found.count == 0) break;
+            // The click goes to the top of the creature's picture, its back or crown: a pointer on any part
+            // of the body finds the monster, not only on the part nearest the ground.
+            const Area body{found.CentreX() - 60, found.CentreY() - 70, 120, 70};
+            const PixelSet upper = FindPixels(look, body, kind.colour);
+            const PixelSet crest = FindPixels(look, Area{body.left, upper.top, body.width, 4}, kind.colour);
+            m_x->Click(crest.CentreX(), upper.top + 2);
+            m_x->MoveTo(kRestX, kRestY);
+            hit = Until([&] { return struck(1); }, Patience{10s, 30});
+        }
+        EXPECT_TRUE(hit) << "no blow reached the target" << Saw(kind.picture);
+        EXPECT_TRUE(Until([&] { return struck(kind.blows); }, Patience{10s, 30}))
+            << "the fight stopped before its blow " << kind.blows << Saw(kind.picture);
+        // For whoever reads the artefacts: the fight, its target's bar no longer full.
+        Shot(
+            kind.picture,
+            [](const Picture& p) {
+                const int bar = HPBarLength(p);
+                return bar > 0 && bar < 90;
+            },
+            kGlance);
+    }
 }
 
 }  // namespace e2e

@@ -120,6 +120,10 @@ Canvas Icon(int kind) {
             c.Disc(16, 16, 12, {170, 60, 150, 255});
             c.Disc(16, 16, 5, {250, 230, 250, 255});
             break;
+        case 15:  // mana draught: the potion's flask in blue
+            c.Disc(16, 19, 9, {40, 90, 220, 255});
+            c.Rect(13, 5, 19, 11, {180, 180, 190, 255});
+            break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
             c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
@@ -729,7 +733,7 @@ void AddInterfaceArt(DataSet& set) {
     // The icons in the order of their pictures' kinds.
     std::vector<fixtures::PackEntry> icons;
     for (const char* name : {"sword", "shield", "potion", "costume", "slash", "thrust", "scroll", "ring",
-                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing"})
+                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing", "mana"})
         icons.push_back({std::string("icon_") + name, Icon(static_cast<int>(icons.size())).Png(), ""});
     set["Interface/icons.shm"] = fixtures::WriteShm01(icons);
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
@@ -818,8 +822,10 @@ void AddInterfaceArt(DataSet& set) {
         set[std::string(folder) + "hide.shd"] = Shd({Terrain({168, 112, 62, 255}, 18).Png(false)});
     }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
-    // The wolf's rust and the slime's violet are found on no other model and not in the terrain.
+    // The wolf's rust, the boar's chestnut and the slime's violet are found on no other model and not in the
+    // terrain.
     set["Texture/wolf_fur.shd"] = Shd({Terrain({200, 92, 36, 255}, 13).Png(false)});
+    set["Texture/boar_hide.shd"] = Shd({Terrain({150, 66, 58, 255}, 18).Png(false)});
     set["Texture/slime.shd"] = Shd({Terrain({150, 70, 190, 255}, 14).Png(false)});
     // The chieftain's robe: a plum redder than it is blue, unlike the slime's violet.
     set["Texture/robe.shd"] = Shd({Terrain({176, 52, 140, 255}, 16).Png(false)});

@@ -28,6 +28,12 @@ inline constexpr int32_t kSlimeTemplate = 1002;
 /// A marsh wisp: a morph body (frames of vertices, no skeleton) with a material texture.
 inline constexpr int32_t kWispTemplate = 1003;
 inline constexpr float kWolfMaxHP = 120.0f;
+inline constexpr float kBoarMaxHP = 200.0f;
+inline constexpr float kSlimeMaxHP = 60.0f;
+inline constexpr float kWispMaxHP = 80.0f;
+/// The HP every monster of the village regains a second while below its whole: the client counts it so
+/// between the world's blows, and the world alike.
+inline constexpr float kMonsterHPRecovery = 1.0f;
 
 /// NPC templates. The merchant also refines; the village chieftain keeps the lottery, the treasure door,
 /// the guild register and a paid buff.
@@ -45,6 +51,8 @@ inline constexpr int32_t kCostumeItem = 10004;
 inline constexpr int32_t kHPPotionItem = 310101;
 /// The draught's price in Dien, as its template gives it: the merchant sells it.
 inline constexpr int32_t kHPPotionPrice = 12;
+/// A recovery potion of potion kind 2: it gives back MP.
+inline constexpr int32_t kMPPotionItem = 310201;
 inline constexpr int32_t kScrollItem = 330101;
 inline constexpr int16_t kScrollRecord = 2;
 /// The repair scroll: kind 33 as well, its scroll record of kind 28 (no strip slot) under the scroll id that

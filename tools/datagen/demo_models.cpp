@@ -344,7 +344,7 @@ void AddModels(DataSet& set) {
     };
     const auto upright = [](V3 half) { return std::vector<Box>{MakeBox({0, half.y, 0}, half)}; };
     const Creature kCreatures[] = {{"Monster/", "wolf", FourLegged({32, 9, 12}, 44), "wolf_fur.shd"},
-                                   {"Monster/", "boar", FourLegged({36, 14, 20}, 56), "fur.shd"},
+                                   {"Monster/", "boar", FourLegged({36, 14, 20}, 56), "boar_hide.shd"},
                                    {"Monster/",
                                     "slime",
                                     {MakeBox({0, 13, 0}, {25, 13, 25}), MakeBox({0, 33, 0}, {15, 7, 15})},

@@ -122,6 +122,12 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     potion.name2 = "HP";
     potion.maxDurability = 1;
     items.push_back(potion);
+    fixtures::ItemTemplateSpec mana =
+        Item(31, demo::kMPPotionItem, "Mana Draught", "NULL", "icon_mana.shd", 14,
+             "A cool blue draught that clears the mind: it gives back some MP at once.");
+    mana.name2 = "MP";
+    mana.maxDurability = 1;
+    items.push_back(mana);
     items.push_back(ScrollItem(demo::kScrollItem, "Scroll of Swiftness", "icon_scroll.shd", 40, "SW",
                                demo::kScrollRecord, "Read aloud, it lightens the feet for a while."));
     items.push_back(ScrollItem(demo::kRepairScrollItem, "Scroll of Mending", "icon_scroll.shd", 60, "RP",
@@ -354,7 +360,10 @@ void AddAvatarTemplates(DataSet& set) {
             a.rate = 8.0f;
             a.sound = i == 3 ? "swing.wav" : "NULL";
             a.hitPoint = i == 3 ? 0.5f : 0.0f;
-            a.playOnce = i >= 3 ? 1 : 0;
+            // The attack loops, one blow a swing, as long as the target stays in reach: the own avatar's
+            // machine checks the next swing at the end of each one, and a swing held on its last frame
+            // would never start the next. Dying and appearing play once: their sequences wait for the end.
+            a.playOnce = kStates[i] == 6001 || kStates[i] == 5001 ? 1 : 0;
             anis.push_back(a);
         }
     AddSeatMotions(anis);
@@ -407,7 +416,7 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
         // The name plate's light grey: plain beasts of the fields, none of them named for another colour.
         m.nameColor = kPlainNameColour;
         m.maxHP = hp;
-        m.hpRecovery = 1;
+        m.hpRecovery = demo::kMonsterHPRecovery;
         m.moveCycle = 3;
         m.monStateID = state;
         m.sizeX = 1;
@@ -415,9 +424,9 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
         return m;
     };
     return {monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
-            monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
-            monster(demo::kSlimeTemplate, "Pond Slime", 60, 3),
-            monster(demo::kWispTemplate, "Marsh Wisp", 80, 4)};
+            monster(demo::kBoarTemplate, "Wild Boar", demo::kBoarMaxHP, 2),
+            monster(demo::kSlimeTemplate, "Pond Slime", demo::kSlimeMaxHP, 3),
+            monster(demo::kWispTemplate, "Marsh Wisp", demo::kWispMaxHP, 4)};
 }
 
 namespace {
@@ -757,6 +766,18 @@ fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t ite
     return c;
 }
 
+/// A monster's pick box holds its whole body as drawn: the client lifts the body 10 above the ground and
+/// takes the box at the character's scale when that is above 1, else at three quarters of it, so the box
+/// written here is the drawn body's reach and top divided back by that.
+void CoverBody(fixtures::SefCharacter& c, float reach, float height) {
+    const float boxScale = c.scale > 1.0f ? c.scale : c.scale * 0.75f;
+    const float half = std::ceil(reach * c.scale / boxScale);
+    c.boxMin[0] = c.boxMin[2] = -half;
+    c.boxMax[0] = c.boxMax[2] = half;
+    c.boxMin[1] = 0;
+    c.boxMax[1] = std::ceil((height * c.scale + 10.0f) / boxScale);
+}
+
 /// A creature of a morph body: every code plays the frames of the one file, and no mesh item is linked.
 fixtures::SefCharacter MorphCreature(int32_t id, const std::string& name, float halfWidth, float height) {
     fixtures::SefCharacter c = Creature(id, name, 0, halfWidth, height, true);
@@ -785,17 +806,21 @@ void AddStateEvents(DataSet& set) {
     fixtures::SefCharacter wolf = Creature(demo::kWolfTemplate, "wolf", 2, 40, 44, true);
     wolf.effectFile = "wolf.mef";
     wolf.scale = 1.2f;
+    // The reach of each body from its centre, its head included (demo_models.cpp shapes them).
+    CoverBody(wolf, 43, 44);
+    fixtures::SefCharacter boar = Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true);
+    CoverBody(boar, 53, 56);
+    fixtures::SefCharacter slime = Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true);
+    CoverBody(slime, 25, 40);
+    fixtures::SefCharacter wisp = MorphCreature(demo::kWispTemplate, "wisp", 14, 56);
+    CoverBody(wisp, 14, 56);
     for (const fx::CEventData& state : {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 101}}),
                                         State(3, "death", "", {{0, 102}})})
         wolf.states.push_back(state);
     fixtures::SefCharacter merchant = Creature(demo::kMerchantNpc, "merchant", 5, 20, 180, false);
     merchant.states.push_back(State(1, "greet", "", {{0, 3}}));
     spec.lists = {{1, "avatars", {xena}},
-                  {2,
-                   "monsters",
-                   {wolf, Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true),
-                    Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true),
-                    MorphCreature(demo::kWispTemplate, "wisp", 14, 56)}},
+                  {2, "monsters", {wolf, boar, slime, wisp}},
                   {3,
                    "npcs",
                    {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false),

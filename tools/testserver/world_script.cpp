@@ -84,7 +84,34 @@ TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const W
 
 namespace {
 
-TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
+/// The private data an avatar of the class logs on with; its maxima as the client derives them.
+/// HP a second at a recovery value: 0.2 up to 3, 0.3 up to 10, 0.4 up to 15, then 0.05 more every five,
+/// 2.5 from 221 on.
+float HPRecoveryRate(int index) {
+    const int n = std::clamp(index, 1, 221);
+    if (n <= 3) return 0.2f;
+    if (n <= 10) return 0.3f;
+    if (n <= 15) return 0.4f;
+    return 0.45f + 0.05f * static_cast<float>((n - 16) / 5);
+}
+
+/// MP a second at a recovery value: none at 0, then in steps up to 1.6 from 246 on.
+float MPRecoveryRate(int index) {
+    const int n = std::clamp(index, 0, 260);
+    if (n == 0) return 0.0f;
+    if (n <= 6) return 0.2f;
+    if (n <= 11) return 0.3f;
+    if (n <= 16) return 0.4f;
+    if (n <= 25) return 0.45f;
+    if (n <= 195) return 0.5f + 0.05f * static_cast<float>((n - 26) / 10);
+    if (n <= 215) return 1.35f;
+    if (n <= 225) return 1.4f;
+    if (n <= 235) return 1.45f;
+    if (n <= 245) return 1.5f;
+    return 1.6f;
+}
+
+TPrivData PrivData(std::int16_t level, std::uint64_t gold, std::int16_t avatarClass) {
     TPrivData data;
     data.SetLevel(level);
     data.SetGold(gold);
@@ -93,8 +120,13 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     // Two of the bag's four pages are usable.
     data.SetMaxInventorySlot(2);
     data.SetParamPoint(WorldScript::kFreeStatPoints);
-    // The world's own count of the avatar's HP: it enters the world unhurt, as the world sees it.
-    data.SetHP(WorldScript::kOwnMaxHP);
+    data.UpdateMaxHP(avatarClass);
+    data.UpdateMaxMP(avatarClass);
+    data.UpdateHPRecovery();
+    data.UpdateMPRecovery();
+    // Hurt, as the world counts it: a draught of the bag heals what the client shows missing.
+    data.SetHP(std::min(WorldScript::kEntryHP, static_cast<float>(data.GetMaxHP())));
+    data.SetMP(std::min(WorldScript::kEntryMP, static_cast<float>(data.GetMaxMP())));
     return data;
 }
 
@@ -116,8 +148,25 @@ DemoAccount WorldScript::Account(const std::string& ownName, std::uint64_t ownGo
         Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
     // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
     for (TAvatar& avatar : account.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
-    account.privData = {PrivData(kOwnLevel, ownGold), PrivData(3, 150)};
+    account.privData = {PrivData(kOwnLevel, ownGold, demo::kXenaTemplate),
+                        PrivData(3, 150, demo::kRirishaTemplate)};
     return account;
+}
+
+float WorldScript::OwnMaxHP() {
+    return static_cast<float>(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMaxHP());
+}
+
+float WorldScript::OwnMaxMP() {
+    return static_cast<float>(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMaxMP());
+}
+
+float WorldScript::OwnHPRecovery() {
+    return HPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetHPRecovery());
+}
+
+float WorldScript::OwnMPRecovery() {
+    return MPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMPRecovery());
 }
 
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
@@ -133,6 +182,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
     ScriptRequestReply<1009>(server, revival);
     ResetWorld();
+    ResetOwnHPMP();
     StartOwnItems();
     AddBagScroll();
     AddServiceItems();
@@ -180,19 +230,24 @@ void WorldScript::ResetWorld() {
     if (m_nDuelEndStep) m_bOtherHeld = m_bOtherHeldBeforeDuel;
     m_nDuelStartStep = m_nDuelEndStep = 0;
     m_nStep = 0;
-    m_fOwnHP = kOwnMaxHP;
     m_Monsters.clear();
     m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
-    m_Monsters[kBoarID] = {
-        demo::kStartX - 500, demo::kStartZ + 300, demo::kStartX - 500, demo::kStartX - 200, 200.0f, true};
+    m_Monsters[kBoarID] = {demo::kStartX - 390,
+                           demo::kStartZ - 180,
+                           demo::kStartX - 390,
+                           demo::kStartX - 390,
+                           demo::kBoarMaxHP,
+                           true,
+                           false};
     m_Monsters[kWispID] = {demo::kStartX - 200,
                            demo::kStartZ - 200,
                            demo::kStartX - 200,
                            demo::kStartX - 200,
-                           80.0f,
+                           demo::kWispMaxHP,
                            true,
                            false};
+    for (auto& [id, m] : m_Monsters) m.whole = m.hp;
     // The potion lies on the ground again at each entry, and what was dropped is gone.
     m_GroundItems.clear();
     TWorldItem potion;
@@ -204,7 +259,12 @@ void WorldScript::ResetWorld() {
     m_GroundItems[kPotionOnGroundID] = potion;
     // The other avatar keeps its seat at an open stand, whoever comes and goes.
     if (!m_bOtherVending)
-        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOwnMaxHP, true};
+        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kDuelMaxHP, true};
+}
+
+void WorldScript::ResetOwnHPMP() {
+    m_fOwnHP = std::min(kEntryHP, OwnMaxHP());
+    m_fOwnMP = std::min(kEntryMP, OwnMaxMP());
 }
 
 const WorldScript::Handler WorldScript::kHandlers[] = {
@@ -272,10 +332,13 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             return true;
         }
         case 1011: {
-            // Born again where the revival placed it, whole, among what the world holds now.
+            // Born again where the revival placed it, with the two thirds of its whole HP the client gives
+            // it, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
-            m_fOwnHP = kOwnMaxHP;
+            m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
+            // Its foes go back to their rounds.
+            for (auto& [id, m] : m_Monsters) m.fighting = false;
             if (InFirstWorld())
                 SendScope();
             else
@@ -316,6 +379,8 @@ void WorldScript::StartOwnItems() {
     for (auto [uuid, id, index, count] :
          {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
           std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount},
+          std::tuple{kBagMPPotionUUID, demo::kMPPotionItem, static_cast<int>(kBagMPPotionIndex),
+                     kBagMPPotionCount},
           std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), kWornSwordDurability},
           std::tuple{kRingUUID, demo::kRingItem, static_cast<int>(kRingCell), 100}}) {
         TItem& item = m_OwnItems[uuid];
@@ -377,6 +442,9 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         reply.avatars = std::move(account.avatars);
         reply.privData = std::move(account.privData);
         ResetQuizExperience();
+        // The logon's private data is what the avatar has now: the world counts on from it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ResetOwnHPMP();
     }
     logon.password = "";
     m_server.Push(BuildMessage(CSRequest<1002>::kReplyType, [&](CNTPacket& p) {
@@ -605,7 +673,7 @@ void WorldScript::StepDuel() {
         StartDuel();
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
         // Time is up: the fighter with the larger share of its HP left wins.
-        const float own = m_fOwnHP / kOwnMaxHP, other = m_fOtherDuelHP / kDuelMaxHP;
+        const float own = m_fOwnHP / OwnMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
         EndDuel(own > other ? kDuelWon : own < other ? kDuelLost : kDuelTied);
     } else if (m_nDuelEndStep) {
         OtherDuelTurn();
@@ -633,7 +701,7 @@ void WorldScript::StartDuel() {
         return d;
     };
     m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{
-        fighter(kOwnAvatarID, m_fOwnHP, kOwnMaxHP, m_fOwnX, m_fOwnZ),
+        fighter(kOwnAvatarID, m_fOwnHP, OwnMaxHP(), m_fOwnX, m_fOwnZ),
         fighter(kOtherAvatarID, m_fOtherDuelHP, kDuelMaxHP, m_Other.x, m_Other.z)}}));
 }
 
@@ -660,6 +728,7 @@ void WorldScript::OtherDuelTurn() {
     // A duel takes no life: the blow that would take the last HP fells the own avatar with 1 left.
     const bool falls = m_fOwnHP - kOtherDuelDamage < 1.0f;
     m_fOwnHP = std::max(1.0f, m_fOwnHP - kOtherDuelDamage);
+    m_bOwnFought = true;
     m_server.Push(BuildServerMessage<12015>({static_cast<std::int32_t>(kOtherAvatarID),
                                              static_cast<std::int32_t>(kOwnMachineID), m_fOwnHP,
                                              kOtherDuelDamage, std::uint8_t{0}}));
@@ -702,7 +771,7 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             m.m_strName = name;
             m.m_nLevel = level;
             m.m_fHP = hp;
-            m.m_fMaxHP = kOwnMaxHP;
+            m.m_fMaxHP = OwnMaxHP();
             m.m_fMP = 50.0f;
             m.m_fMaxMP = 50.0f;
             m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
@@ -825,8 +894,19 @@ void WorldScript::StrikeOwnAvatar() {
     const auto damage = static_cast<std::int16_t>(m_fOwnHP);
     m_fOwnHP = 0.0f;
     m_server.Push(BuildServerMessage<12008>(
-        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
+        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(Biter()), damage, m_fOwnHP}));
     m_server.Push(BuildServerMessage<12010>({std::uint64_t{0}}));
+}
+
+std::uint32_t WorldScript::Biter() const {
+    const auto alive = [&](std::uint32_t id) {
+        const auto it = m_Monsters.find(id);
+        return it != m_Monsters.end() && it->second.alive;
+    };
+    if (alive(kWolfID)) return kWolfID;
+    for (const auto& [id, m] : m_Monsters)
+        if (m.alive) return id;
+    return kWolfID;
 }
 
 void WorldScript::FellWolf() {
@@ -936,6 +1016,12 @@ void WorldScript::Attack(std::uint32_t target) {
     m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(target),
                                              static_cast<std::int16_t>(kOwnMachineID), m.hp,
                                              static_cast<std::uint8_t>(0)}));
+    if (!m.fighting && m.walks && !m.held && m.hp > 0)
+        m_server.Push(
+            BuildServerMessage<15002>({static_cast<std::int32_t>(target), At(m.x, m.z, m.Heading(), 0.0f),
+                                       kMonsterStandAni, static_cast<std::int32_t>(kOwnAvatarID)}));
+    m.fighting = true;
+    m_bOwnFought = true;
     if (m.hp > 0) {
         // The monster strikes back, never to the avatar's death.
         m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);
@@ -969,13 +1055,26 @@ void WorldScript::Step() {
         if (w.x == w.toX) std::swap(w.fromX, w.toX);
         return At(w.x, w.z, heading, kWalkSpeed);
     };
-    for (auto& [id, m] : m_Monsters)
-        if (m.walks && !m.held)
+    // The client heals and recovers by the second of its own clock; the world by its step's length of it.
+    const float seconds =
+        m_settings.step.count() > 0 ? static_cast<float>(m_settings.step.count()) / 1000.0f : 1.0f;
+    for (auto& [id, m] : m_Monsters) {
+        if (m.walks && !m.held && !m.fighting)
             m_server.Push(
                 BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
+        m.hp = std::min(m.whole, m.hp + demo::kMonsterHPRecovery * seconds);
+    }
+    // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
+    if (!m_bOwnFought && m_fOwnHP > 0.0f) {
+        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery() * seconds);
+        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery() * seconds);
+    }
+    m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {
         // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
-        Walker slime{demo::kStartX, demo::kStartZ - 450, demo::kStartX, demo::kStartX - 300, 60.0f, true};
+        Walker slime{demo::kStartX,       demo::kStartZ - 450, demo::kStartX,
+                     demo::kStartX - 300, demo::kSlimeMaxHP,   true};
+        slime.whole = slime.hp;
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }

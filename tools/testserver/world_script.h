@@ -65,6 +65,8 @@ public:
     /// The other avatar's moves and lines name it by its id as 16 bits.
     static constexpr std::uint16_t kOtherAvatarKey = static_cast<std::uint16_t>(kOtherAvatarID);
     static constexpr std::uint32_t kWolfID = 5001;
+    /// A boar that grazes where it is, at the left edge of the view from the start, in view of the wisp's
+    /// and the slime's ground too.
     static constexpr std::uint32_t kBoarID = 5002;
     /// A slime that comes into scope on its step and walks from the next.
     static constexpr std::uint32_t kSlimeID = 5003;
@@ -83,8 +85,13 @@ public:
     /// The repair scroll of the bag, in page 0 cell 9: used, it switches the client's repair tool on.
     static constexpr std::int16_t kRepairScrollUUID = 4;
     static constexpr std::int16_t kRepairScrollIndex = 1009;
-    /// The own avatar's HP, whole, as the world counts it.
-    static constexpr float kOwnMaxHP = 100.0f;
+    /// A stack of MP potions in page 0 cell 10, for X, beside what the first page holds.
+    static constexpr std::int16_t kBagMPPotionUUID = 10;
+    static constexpr std::int16_t kBagMPPotionIndex = 1010;
+    static constexpr std::int32_t kBagMPPotionCount = 5;
+    /// The own avatar enters hurt, its HP and MP a third of whole: a draught of either kind restores some.
+    static constexpr float kEntryHP = 101.0f;
+    static constexpr float kEntryMP = 101.0f;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -155,6 +162,14 @@ public:
     /// The portal's world, and what a draught of the bag restores.
     static constexpr std::int16_t kPortalWorldID = static_cast<std::int16_t>(demo::kPortalWorldID);
     static constexpr std::int32_t kDraughtHeal = 30;
+    /// The own avatar's whole HP and MP: the maxima its private data gives its class, the ones the client
+    /// shows.
+    static float OwnMaxHP();
+    static float OwnMaxMP();
+    /// What the own avatar regains of each a second while it stands idle outside the portal's world, as
+    /// the client counts it from the recovery values of its private data.
+    static float OwnHPRecovery();
+    static float OwnMPRecovery();
     /// The first item dropped to the ground takes this id, each later one the next.
     static constexpr std::uint32_t kFirstDroppedID = 9101;
 
@@ -168,7 +183,9 @@ public:
 
     /// Reacts to one received request; call it from the server's message callback.
     void OnRequest(const ClientMessage& message);
-    /// One step of the world's clock (the own thread calls it when the settings give a step).
+    /// One step of the world's clock (the own thread calls it when the settings give a step): monsters pace,
+    /// and they and the idle own avatar heal as much as the client counts in the step's length (a second
+    /// when the caller steps the world).
     void Step();
     /// The world's own clock stops (its thread's steps do nothing) until let go; the caller's Step still
     /// moves the world. A look at what the clock would soon take away waits for nothing but the client.
@@ -180,8 +197,9 @@ public:
     int BagRelocations();
     /// An own item's bag index as the script keeps it; -1 for an unknown TempUUID.
     std::int16_t BagIndexOf(std::int16_t tempUUID);
-    /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
-    /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
+    /// A monster's blow (the wolf's while it lives) that kills the own avatar, then its death; nothing out of
+    /// the world or when it is dead already. The revival answers with the start point, and entering again
+    /// sends the scope anew.
     void StrikeOwnAvatar();
     /// The wolf falls as if the own avatar's last blow had struck it (its HP 0, its death, the wolf quest's
     /// count); nothing out of the world or when it has fallen already.
@@ -262,10 +280,11 @@ public:
     std::int32_t ItemCountOf(std::int16_t tempUUID);
     /// The world the own avatar is in; -1 while it warps.
     std::int16_t OwnWorld();
-    /// The own avatar's HP as the world counts it.
+    /// The own avatar's HP and MP as the world counts them.
     float OwnHP();
-    /// A wolf's bite leaves the own avatar this much HP (at least 1) and the client is told so; nothing out
-    /// of the first world or when it is that low already.
+    float OwnMP();
+    /// A monster's bite (the wolf's while it lives) leaves the own avatar this much HP (at least 1) and the
+    /// client is told so; nothing out of the first world or when it is that low already.
     void WoundOwnAvatar(float hp);
     /// The answered pick-ups from the ground, drops onto it and uses of an own item.
     int Pickups();
@@ -297,6 +316,11 @@ private:
         bool walks = true;
         /// A walker held still sends none until it is let go.
         bool held = false;
+        /// A monster that was struck stands and fights where it is, as a real server's does, instead of
+        /// pacing away from its attacker, until that attacker falls.
+        bool fighting = false;
+        /// Its kind's whole HP, which it heals back to a step at a time.
+        float whole = 0;
         /// The heading of its next step along x: east or west.
         float Heading() const { return toX > x ? 90.0f : 270.0f; }
     };
@@ -357,6 +381,11 @@ private:
     /// The premium status that opens the warehouse away from an NPC.
     void SendPremiumStatus();
     void ResetWorld();
+    /// The own HP and MP as the logon's private data gives them.
+    void ResetOwnHPMP();
+    /// The monster that bites the own avatar: the wolf while it lives, else one in scope that does (the
+    /// client shows a bite only from a monster in view).
+    std::uint32_t Biter() const;
     /// The items on the first world's ground, as a scope list.
     std::vector<TWorldItem> GroundItems() const;
     /// The own avatar's skill list.
@@ -482,6 +511,9 @@ private:
     /// Whether the other avatar was held still before the duel took it.
     bool m_bOtherHeldBeforeDuel = false;
     float m_fOwnHP = 0;
+    float m_fOwnMP = 0;
+    /// A blow was given or taken since the last step: the client recovers nothing while it fights.
+    bool m_bOwnFought = false;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;
     bool m_bOtherHeld = false;

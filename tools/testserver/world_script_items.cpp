@@ -140,12 +140,11 @@ bool WorldScript::OnUseItem(const ClientMessage& message) {
     else
         m_OwnItems.erase(it);
     m_server.Push(BuildServerMessage<16014>({use.tempUUID}));
-    // An HP draught heals the world's own count of HP; MP is the client's own to count.
-    std::int32_t gain = kDraughtHeal;
-    if (kind == 1) {
-        gain = static_cast<std::int32_t>(std::min(kOwnMaxHP - m_fOwnHP, static_cast<float>(kDraughtHeal)));
-        m_fOwnHP += static_cast<float>(gain);
-    }
+    // A draught restores the world's own count of HP or MP, up to the whole the client shows.
+    float& value = kind == 1 ? m_fOwnHP : m_fOwnMP;
+    const float whole = kind == 1 ? OwnMaxHP() : OwnMaxMP();
+    const auto gain = static_cast<std::int32_t>(std::min(whole - value, static_cast<float>(kDraughtHeal)));
+    value += static_cast<float>(std::max(gain, 0));
     if (gain > 0)
         m_server.Push(BuildServerMessage<13007>({static_cast<std::int16_t>(kind == 1 ? 11 : 12), gain}));
     return true;
@@ -358,14 +357,20 @@ float WorldScript::OwnHP() {
     return m_fOwnHP;
 }
 
+float WorldScript::OwnMP() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fOwnMP;
+}
+
 void WorldScript::WoundOwnAvatar(float hp) {
     std::lock_guard<std::mutex> lock(m_mutex);
     hp = std::max(1.0f, hp);
     if (!InFirstWorld() || m_fOwnHP <= hp) return;
     const auto damage = static_cast<std::int16_t>(m_fOwnHP - hp);
     m_fOwnHP = hp;
+    m_bOwnFought = true;
     m_server.Push(BuildServerMessage<12008>(
-        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
+        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(Biter()), damage, m_fOwnHP}));
 }
 
 int WorldScript::Pickups() {

@@ -107,6 +107,7 @@ void CCarryBox::Create() {
     m_CloseButton.SetButtonRect(820, 1656, 802, 1656, 0, 1728, 48, 48);
     for (CLogInButton* b : {&m_SideStrip, &m_CloseButton}) b->SetOwnerID(WINDOW_INVENTORY);
     SetPos(m_nX, m_nY);
+    m_bCreated = true;
     ReloadItemList(0);
     UnstackBox().CreateAt(m_nX, m_nY);
 }
@@ -276,6 +277,9 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
 // Contents.
 
 void CCarryBox::ReloadItemList(int32_t) {
+    // Grids not laid out yet would refuse every item as placed on a filled cell: the scene's start fills
+    // them from the item entities.
+    if (!m_bCreated) return;
     for (int32_t page = 0; page < kPages; ++page) {
         Page(page).ClearAll();
         OverlapPage(page).ClearAll();

@@ -244,6 +244,8 @@ private:
     float m_fAlpha = 0.7f;
     int32_t m_nPage = 0;
     int32_t m_nHidden = 0;
+    /// The grids are laid out: the scene has started.
+    bool m_bCreated = false;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

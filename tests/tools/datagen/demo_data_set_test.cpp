@@ -556,9 +556,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    // The fifteen icons come in one pack, the minimap pictures of the demo world and the portal's world in
+    // The sixteen icons come in one pack, the minimap pictures of the demo world and the portal's world in
     // another, the emblem of the guild the world founds in a third.
-    EXPECT_EQ(containers.size() + 15 + 2 + 1, m_Bank.GetTextureCount());
+    EXPECT_EQ(containers.size() + 16 + 2 + 1, m_Bank.GetTextureCount());
     EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
     EXPECT_NE(m_Bank.Find("Nusamlatana"), nullptr) << "the picture the minimap list names for the portal's";
     EXPECT_NE(m_Bank.Find("GUILD_EM_" + std::to_string(demo::kDemoGuildID)), nullptr);
@@ -595,11 +595,19 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     // see-through until that motion has played once, so it must exist and end.
     EXPECT_GE(demo::kSwordKind, 11);
     EXPECT_LE(demo::kSwordKind, 14);
+    // The motions the own avatar's machine plays on and on loop: standing, walking, running, the attack
+    // (its next swing is checked when one ends, and a swing held on its last frame starts none) and the
+    // seat. The ones a sequence waits to see end play once: appearing, dying, sitting down, standing up.
+    const struct {
+        int32_t code;
+        int16_t playOnce;
+    } kMotions[] = {{1001, 0}, {2001, 0},  {2003, 0},  {3001, 0}, {5001, 1},
+                    {6001, 1}, {12001, 1}, {13001, 0}, {14001, 1}};
     for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate})
-        for (int32_t code : {1001, 2001, 3001, 5001, 6001}) {
+        for (const auto& [code, playOnce] : kMotions) {
             const CAniTemplate* t = animations.FindAniTemplate(MakeAniKey(demo::kSwordKind, race, code));
             ASSERT_NE(nullptr, t) << race << " " << code;
-            EXPECT_EQ(code >= 3001 ? 1 : 0, t->m_nPlayOnce) << race << " " << code;
+            EXPECT_EQ(playOnce, t->m_nPlayOnce) << race << " " << code;
             // Frames a second: a motion of a few frames plays in about a second, not in many.
             EXPECT_GE(t->m_fAniRate, 4.0f) << race << " " << code;
         }
@@ -1090,6 +1098,43 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
     for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(wolf.UpdateMotion(0.1f)) << frame;
     EXPECT_EQ(wolf.GetAniState(), 11);
     EXPECT_GT(wolf.m_fFrame, 0.0f);
+
+    // Every monster's pick box, as a new entity of its template takes it from its character, holds the whole
+    // body as it is drawn (scaled, and lifted 10 above the ground): a pointer on any part of the picture
+    // finds the monster, not the ground behind it.
+    for (const fixtures::MonsterTemplateSpec& spec : datagen::DemoMonsters()) {
+        SCOPED_TRACE(spec.name);
+        const fx::CCharacter* character = events.GetStyleListData(2)->GetCharacter(spec.templateID);
+        ASSERT_NE(character, nullptr);
+        CPickVec low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        const auto take = [&](const OPENGLVECTOR3& p) {
+            const float s = character->m_fScale;
+            low = {std::min(low.x, p.x * s), std::min(low.y, p.y * s + 10.0f), std::min(low.z, p.z * s)};
+            high = {std::max(high.x, p.x * s), std::max(high.y, p.y * s + 10.0f), std::max(high.z, p.z * s)};
+        };
+        for (const auto& link : character->m_Links)
+            if (link.m_pItem)
+                for (const auto& part : link.m_pItem->m_Parts)
+                    if (part->m_pModel)
+                        for (const auto& frame : part->m_pModel->m_Frames)
+                            for (const OPENGLVECTOR3& p : frame.m_Positions) take(p);
+        for (const auto& state : character->m_Events)
+            if (state->m_pMorph)
+                for (const OPENGLVECTOR3& p : state->m_pMorph->m_Positions) take(p);
+        ASSERT_LT(low.x, high.x) << "no body drawn";
+        CMonsterEntity monster;
+        auto* kind = new TMonster();
+        kind->SetMonsterTemplateID(static_cast<int16_t>(spec.templateID));
+        monster.SetTMonster(kind);
+        const CPickVec& min = monster.GetBoxMin();
+        const CPickVec& max = monster.GetBoxMax();
+        EXPECT_LE(min.x, low.x);
+        EXPECT_LE(min.y, low.y);
+        EXPECT_LE(min.z, low.z);
+        EXPECT_GE(max.x, high.x);
+        EXPECT_GE(max.y, high.y);
+        EXPECT_GE(max.z, high.z);
+    }
 
     CNPCEntity merchant;
     auto* placement = new TNPC();

@@ -68,11 +68,12 @@ protected:
 /// The demo world's id as the records write it: the zone of every object in scope.
 inline const std::string kWorld = std::to_string(demo::kWorldID);
 inline const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
-/// What the NPCs' services take, as the bag's load lists them from cell 12 on.
+/// What the NPCs' services take, as the bag's load lists them from cell 12 on, and the MP potions of cell 10
+/// that follow them in the list.
 inline const std::string kServiceItems =
     "{0, 1012, 360001, 0, 5, 1}, {0, 1013, 350001, 0, 6, 1}, {0, 1014, 360002, 0, 7, 1}, {0, 1015, 360003, "
     "0, "
-    "8, 1}, {0, 1016, 331500, 0, 9, 1}, ";
+    "8, 1}, {0, 1016, 331500, 0, 9, 1}, {0, 1010, 310201, 0, 10, 5}, ";
 inline const std::string kOwnGold = std::to_string(WorldScript::kOwnGold);
 inline const driver::NamedRequest kEnter{"CS_EnterSession", {}};
 inline const driver::NamedRequest kLeave{"CS_LeaveSession", {}};

@@ -60,35 +60,81 @@ TEST_F(WorldScriptTest, GroundItemsArePickedUpIntoTheBagOnceAndDroppedItemsFallW
         << Joined(lines);
 }
 
-// A draught heals what the fight took, up to the whole, and is one less in its stack; at full HP it heals
-// nothing more. A use of an item that is no potion, or of none, is refused by naming no item.
-TEST_F(WorldScriptTest, ADraughtHealsUpToTheWholeAndIsOneLessAndOtherUsesAreRefused) {
+// The avatar enters hurt against the maxima its private data gives its class, the ones the client shows:
+// an HP draught heals, an MP draught restores MP, each one less in its stack. A use of an item that is no
+// potion, or of none, is refused by naming no item.
+TEST_F(WorldScriptTest, DraughtsRestoreWhatTheEnteringAvatarMissesAndOtherUsesAreRefused) {
     const std::string potion = std::to_string(WorldScript::kBagPotionUUID);
+    const std::string mana = std::to_string(WorldScript::kBagMPPotionUUID);
     const std::string sword = std::to_string(WorldScript::kBagSwordUUID);
     const driver::NamedRequest use{"CS_Use_Item", {potion}};
     auto options = Options({kTryOn,
                             kEnter,
-                            kHitWolf,
-                            kHitWolf,
                             use,
                             use,
+                            {"CS_Use_Item", {mana}},
                             {"CS_Use_Item", {sword}},
                             {"CS_Use_Item", {"99"}},
                             kLast});
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    EXPECT_EQ(LinesOf(lines, "SC_Use_Item"),
-              (std::vector<std::string>{"SC_Use_Item(tempUUID=" + potion + ")",
-                                        "SC_Use_Item(tempUUID=" + potion + ")", "SC_Use_Item(tempUUID=0)",
-                                        "SC_Use_Item(tempUUID=0)"}))
+    // Level 50 of the first class: 50 x 5 + 50, and the redistribution's 1.
+    EXPECT_EQ(WorldScript::OwnMaxHP(), 301.0f);
+    EXPECT_EQ(WorldScript::OwnMaxMP(), 301.0f);
+    EXPECT_EQ(
+        LinesOf(lines, "SC_Use_Item"),
+        (std::vector<std::string>{
+            "SC_Use_Item(tempUUID=" + potion + ")", "SC_Use_Item(tempUUID=" + potion + ")",
+            "SC_Use_Item(tempUUID=" + mana + ")", "SC_Use_Item(tempUUID=0)", "SC_Use_Item(tempUUID=0)"}))
         << Joined(lines);
-    // Two blows took 8; the first draught heals them, the second finds the avatar whole.
     EXPECT_EQ(LinesOf(lines, "SC_UpdatePrivData_ParamUp"),
-              (std::vector<std::string>{"SC_UpdatePrivData_ParamUp(which=11, amount=8)"}))
+              (std::vector<std::string>{"SC_UpdatePrivData_ParamUp(which=11, amount=30)",
+                                        "SC_UpdatePrivData_ParamUp(which=11, amount=30)",
+                                        "SC_UpdatePrivData_ParamUp(which=12, amount=30)"}))
         << Joined(lines);
     EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagPotionUUID), WorldScript::kBagPotionCount - 2);
-    EXPECT_EQ(m_world->OwnHP(), WorldScript::kOwnMaxHP);
-    EXPECT_EQ(m_world->ItemUses(), 2);
+    EXPECT_EQ(m_world->ItemCountOf(WorldScript::kBagMPPotionUUID), WorldScript::kBagMPPotionCount - 1);
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::kEntryHP + 60);
+    EXPECT_EQ(m_world->OwnMP(), WorldScript::kEntryMP + 30);
+    EXPECT_EQ(m_world->ItemUses(), 3);
+}
+
+// The logon's private data gives the own avatar the HP and MP the world counts: hurt, below the maxima
+// the client derives from it.
+TEST_F(WorldScriptTest, TheOwnAvatarLogsOnWithTheHurtTheWorldCounts) {
+    const testserver::DemoAccount account = WorldScript::Account("Aldric", 0);
+    ASSERT_FALSE(account.privData.empty());
+    TPrivData own = account.privData[0];
+    const std::int16_t avatarClass = account.avatars[0].GetAvatarTemplateID();
+    own.UpdateMaxHP(avatarClass);
+    own.UpdateMaxMP(avatarClass);
+    EXPECT_EQ(own.GetHP(), WorldScript::kEntryHP);
+    EXPECT_EQ(own.GetMP(), WorldScript::kEntryMP);
+    EXPECT_EQ(static_cast<float>(own.GetMaxHP()), WorldScript::OwnMaxHP());
+    EXPECT_EQ(static_cast<float>(own.GetMaxMP()), WorldScript::OwnMaxMP());
+    EXPECT_LT(own.GetHP(), WorldScript::OwnMaxHP());
+    EXPECT_LT(own.GetMP(), WorldScript::OwnMaxMP());
+}
+
+// The idle own avatar recovers a step at a time as the client counts it, by the recovery values of its
+// private data, up to the whole and no further; a step in which it was bitten recovers nothing.
+TEST_F(WorldScriptTest, TheIdleOwnAvatarRecoversAsTheClientCountsItAndNotInAStepItFought) {
+    auto options = Options({kTryOn, kEnter, kLast});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    // Level 50 of the first class with no stat raised: a recovery value of 0 gives 0.2 HP and no MP.
+    EXPECT_EQ(WorldScript::OwnHPRecovery(), 0.2f);
+    EXPECT_EQ(WorldScript::OwnMPRecovery(), 0.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::kEntryHP + 0.2f);
+    EXPECT_EQ(m_world->OwnMP(), WorldScript::kEntryMP);
+    m_world->WoundOwnAvatar(50.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), 50.0f);
+    m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), 50.0f + 0.2f);
+    for (int i = 0; i < 1300; ++i) m_world->Step();
+    EXPECT_EQ(m_world->OwnHP(), WorldScript::OwnMaxHP());
 }
 
 // The warehouse keeps what is stored in it across entries: its balance lists the ring, which comes back
@@ -156,10 +202,12 @@ TEST_F(WorldScriptTest, ThePortalLeadsToTheEmptyMarketGroundAndBackAmongTheFirst
     EXPECT_EQ(LinesOf(lines, "SC_GetScope_Avatar").back(), "SC_GetScope_Avatar(avatars=[])");
     EXPECT_EQ(m_world->OwnWorld(), WorldScript::kPortalWorldID);
     const size_t before = m_server.GetSent().size();
+    const float hp = m_world->OwnHP();
     m_world->Step();
     m_world->Step();
     m_world->Step();
     EXPECT_EQ(m_server.GetSent().size(), before) << "the first world's clock spoke to the market ground";
+    EXPECT_EQ(m_world->OwnHP(), hp) << "HP recovered on the market ground";
 
     // The driver logs on anew: the avatar enters the market ground it is in, and warps back from there.
     const driver::NamedRequest tryOnMarket{"CS_TryOnSession",

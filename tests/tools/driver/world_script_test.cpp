@@ -42,7 +42,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         // The own items first: the sword in the bag's first cell, five potions beside it, the buff scroll
         // in cell 5 and the repair scroll in cell 9, from cell 12 on what the NPCs' services take (iron ore,
         // festival sack, lucky clover, old key, scroll of renaming); worn, a second sword in the weapon cell
-        // and a ring in the second ring cell.
+        // and a ring in the second ring cell; five MP potions in cell 10.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
         "1}, {0, 1009, 330102, 0, 4, 1}, " +
             kServiceItems + "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
@@ -53,7 +53,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
         "SC_GetScope_Monster(monsters=[{5001, " + kWorld +
             ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
-            ", 1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
+            ", 1001, (2810, -3380, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
             ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
         // The premium status that opens the warehouse away from an NPC.
@@ -68,12 +68,14 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             "0, "
             "0], "
             "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+        // The struck wolf stands to fight its attacker.
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
+        "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=97)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=92)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=93)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=15, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=88)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=89)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)",
         "SC_Monster_Die(monsterID=5001)",
         // The wolf quest's record again, with one kill.
@@ -150,9 +152,9 @@ TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
 
 TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
-    // The four steps below move monsters five times and the other avatar four times, its last move last.
-    options.waitFor = {"SC_Monster_Move",     "SC_Monster_Move",     "SC_Monster_Move",
-                       "SC_Monster_Move",     "SC_Monster_Move",     "SC_OtherAvatar_Move",
+    // The struck wolf stands, and the four steps below move the slime once and the other avatar four
+    // times, its last move last.
+    options.waitFor = {"SC_Monster_Move",     "SC_Monster_Move",     "SC_OtherAvatar_Move",
                        "SC_OtherAvatar_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
     std::vector<std::string> lines;
     int result = -1;
@@ -169,10 +171,6 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         std::find(server.begin(), server.end(), std::string("SC_Monster_Die(monsterID=5001)"));
     ASSERT_NE(fallen, server.end()) << Joined(lines);
     const std::vector<std::string> steps(fallen + 1, server.end());
-    const auto boar = [](int x, int heading) {
-        return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
-               std::to_string(heading) + ", speed 100), aniID=21, value=0)";
-    };
     const auto other = [](int x, int heading) {
         return "SC_OtherAvatar_Move(machineID=2, movement=(" + std::to_string(x) + ", -3050, ay " +
                std::to_string(heading) + ", speed 100), aniID=2001, value=0)";
@@ -181,23 +179,20 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -3650, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
-    // The fall counts for the wolf quest; the fallen wolf leaves the scope on the next step; the boar and the
-    // other avatar pace east three steps to the end of their path and turn back west; the other avatar speaks
-    // on the second step; a slime comes into scope on the third and walks west from the fourth.
+    // The fall counts for the wolf quest; the fallen wolf leaves the scope on the next step; the other
+    // avatar paces east three steps to the end of its path and turns back west, and speaks on the second
+    // step; a slime comes into scope on the third and walks west from the fourth. The boar grazes where it
+    // is, and the wisp hovers.
     const std::vector<std::string> expected = {
         "SC_Quest_Kill_Count(questID=0, counts=[0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, "
         "0, "
         "0, 1, 0, 0, 0])",
         "SC_DelScope_Object(objectID=5001)",
-        boar(2800, 90),
         other(3450, 90),
-        boar(2900, 90),
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
-        boar(3000, 90),
         "SC_AddScope_Monster(monster={5003, " + kWorld + ", 1002, (3200, -3650, ay 0, speed 0), 11, 60})",
         other(3650, 90),
-        boar(2900, 270),
         slime(3100, 270),
         other(3550, 270),
     };
@@ -237,9 +232,9 @@ TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhen
 
 TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhenLetGo) {
     auto options = Options({kTryOn, kEnter});
-    // Two steps of the wolf and the boar around the hold, the hold's stand, and the boar alone while the
-    // wolf is held.
-    options.waitFor = std::vector<std::string>(6, "SC_Monster_Move");
+    // Two steps of the wolf around the hold and the hold's stand; nothing while the wolf is held (no other
+    // monster in scope paces yet).
+    options.waitFor = std::vector<std::string>(3, "SC_Monster_Move");
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
@@ -263,6 +258,54 @@ TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhe
         "SC_Monster_Move(monsterID=5001, movement=(3800, -3400, ay 90, speed 100), aniID=21, value=0)",
     };
     EXPECT_EQ(expected, moves) << Joined(lines);
+}
+
+// A struck monster stands where the blow found it, told so with its attacker, and fights there: it paces
+// no more, so the attacker's next blows reach it, and heals its kind's recovery a step at a time, as the
+// client counts it between blows, up to its whole. Once its attacker is born again it paces on.
+TEST_F(WorldScriptTest, AStruckMonsterStandsAndHealsUntilItsAttackerIsBornAgain) {
+    const auto wolfMoves = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> moves;
+        for (const std::string& line : ServerLines(lines))
+            if (line.starts_with("SC_Monster_Move(monsterID=5001")) moves.push_back(line);
+        return moves;
+    };
+    const std::string stand =
+        "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)";
+    auto options = Options({kTryOn, kEnter, kHitWolf});
+    // The wolf's stand, and the other avatar's moves of the two steps.
+    options.waitFor = {"SC_Monster_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return m_world->MonsterHP(WorldScript::kWolfID) < demo::kWolfMaxHP; }));
+    m_world->Step();
+    m_world->Step();
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(wolfMoves(lines), std::vector<std::string>{stand}) << Joined(lines);
+    EXPECT_EQ(m_world->MonsterHP(WorldScript::kWolfID),
+              demo::kWolfMaxHP - WorldScript::kDamage + 2 * demo::kMonsterHPRecovery);
+    for (int i = 0; i < 40; ++i) m_world->Step();
+    EXPECT_EQ(m_world->MonsterHP(WorldScript::kWolfID), demo::kWolfMaxHP);
+
+    // Struck again in a new stay, then born again: the next step walks the wolf on from where it stood.
+    auto again = Options({kTryOn, kEnter, kHitWolf, {"CS_BearAndEnterSession", {}}});
+    again.waitFor = {"SC_Monster_Move", "SC_Monster_Move"};
+    lines.clear();
+    std::thread reborn([&] { result = Run(again, lines); });
+    const float bornAgainHP = static_cast<float>(2 * static_cast<int>(WorldScript::OwnMaxHP()) / 3);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_world->OwnHP() == bornAgainHP; }));
+    m_world->Step();
+    reborn.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(wolfMoves(lines),
+              (std::vector<std::string>{
+                  stand,
+                  "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 100), aniID=21, "
+                  "value=0)"}))
+        << Joined(lines);
 }
 
 // A stand opened while the other avatar walks away is opened where its walk began, nearest the own avatar:
@@ -356,7 +399,7 @@ TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) 
                               [](const std::string& l) { return l.starts_with("SC_Monster_Move"); }),
                  server.end());
     const std::vector<std::string> death = {
-        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=100, value=0)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=101, value=0)",
         "SC_Avatar_Die(exp=0)",
     };
     ASSERT_GE(server.size(), 2u) << Joined(lines);

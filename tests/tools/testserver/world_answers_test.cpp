@@ -288,7 +288,8 @@ TEST_F(WorldAnswersTest, ADuelIsLostWhenTheOwnAvatarFalls) {
         ++steps;
     }
     EXPECT_FALSE(m_world.DuelRunning());
-    EXPECT_GE(steps, 2 * static_cast<int>(WorldScript::kOwnMaxHP / WorldScript::kOtherDuelDamage) - 2);
+    // The own avatar enters the world hurt: a blow every second step takes what it entered with.
+    EXPECT_GE(steps, 2 * static_cast<int>(WorldScript::kEntryHP / WorldScript::kOtherDuelDamage) - 2);
     EXPECT_EQ(m_world.OwnHP(), 1.0f);
     EXPECT_EQ(DuelEnds(1), (std::vector<std::int16_t>{WorldScript::kDuelLost}));
 }
@@ -298,6 +299,10 @@ TEST_F(WorldAnswersTest, ADuelIsLostWhenTheOwnAvatarFalls) {
 // strikes nobody out of its reach.
 TEST_F(WorldAnswersTest, ADuelThatNobodyFallsInEndsWhenItsTimeIsUp) {
     EnterTheWorld();
+    // The own avatar enters hurt: standing idle it recovers to whole first, so that a whole share of HP
+    // meets the other avatar's.
+    for (int step = 0; step < 1100; ++step) m_world.Step();
+    ASSERT_EQ(m_world.OwnHP(), WorldScript::OwnMaxHP());
     m_world.HoldOtherAvatar(true);
     m_world.OpenOtherStand();
     MoveOwnAvatarTo(demo::kStartX - 1000, demo::kStartZ);
@@ -322,7 +327,7 @@ TEST_F(WorldAnswersTest, ADuelThatNobodyFallsInEndsWhenItsTimeIsUp) {
         EXPECT_TRUE(m_world.DuelRunning()) << "the duel ended before its time";
         m_world.Step();
         EXPECT_FALSE(m_world.DuelRunning());
-        EXPECT_EQ(m_world.OwnHP(), WorldScript::kOwnMaxHP);
+        EXPECT_EQ(m_world.OwnHP(), WorldScript::OwnMaxHP());
         EXPECT_EQ(DuelEnds(++ended).back(), c.result);
     }
 }
