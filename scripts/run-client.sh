@@ -49,10 +49,11 @@ if [ ! -e "$config_dir/config.ini" ]; then
   printf '[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=1366\r\nheight=768\r\n' >"$config_dir/config.ini"
 fi
 # The client writes into its game folder (gl_Info.txt, profile.txt, screenshots beside it), so it runs in a
-# copy of the set and the set itself stays as generated; files already in the copy are kept.
+# copy of the set and the set itself stays as generated. A data set written anew (its generator changed)
+# replaces the copy's older files; what the client wrote there is kept.
 game="$build/demo-client"
 mkdir -p "$game"
-cp -R -n "$data/." "$game/"
+cp -R -u "$data/." "$game/"
 rm -f "$game/.complete"
 echo "run.sh: world on 127.0.0.1:$port, game folder $game, configuration in $config_dir"
 cd "$game"

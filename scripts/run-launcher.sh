@@ -29,10 +29,12 @@ demo=$(realpath -m "${ORVIK_DEMO_DIR:-$build/launcher-demo}")
 mkdir -p "$demo/install" "$demo/config/Kivo/Orvik" "$demo/state"
 # The launcher patches the folder it lives in, so it runs from a copy inside the demo installation.
 # The client the launcher starts, under the name it starts, and the data set; files the launcher has
-# brought up to date since are kept. A program of an earlier run that still runs is kept as it is.
+# brought up to date since are kept, unless the data set was written anew after them (its generator
+# changed), as a new installation would bring them. A program of an earlier run that still runs is kept as
+# it is.
 install_program "$build/launcher/tellwyn" "$demo/install/tellwyn"
 install_program "$build/client/corvane" "$demo/install/corvane"
-cp -R -n "$data/." "$demo/install/"
+cp -R -u "$data/." "$demo/install/"
 rm -f "$demo/install/.complete"
 # An outdated copy of the published data file, so the data-file check has something to replace.
 [ -e "$demo/install/data/notice.txt" ] || { mkdir -p "$demo/install/data"; echo "old" >"$demo/install/data/notice.txt"; }

@@ -1,5 +1,6 @@
 // scripts/run-launcher.sh run twice on one demo installation, with stand-ins for the programs it builds: the
-// client a player runs from the first run must keep its world while a second run comes and goes.
+// client a player runs from the first run must keep its world while a second run comes and goes, and the
+// second run's newer data set reaches the installation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,7 +91,9 @@ protected:
                    "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/world.pid\"\n"
                    "echo 'orvik-testserver listening on 127.0.0.1:4242'\n" +
                        waitForStop);
-        Executable(m_temp, name + "/tools/datagen/orvik-datagen", "#!/bin/sh\nmkdir -p \"$1/data\"\n");
+        // Each build writes a data set of its own: a file that names the build.
+        Executable(m_temp, name + "/tools/datagen/orvik-datagen",
+                   "#!/bin/sh\nmkdir -p \"$1/data\"\necho " + name + " > \"$1/data/demo-set.txt\"\n");
         // Like the launcher's own start of the client, it ends only once the client runs.
         Executable(m_temp, name + "/launcher/tellwyn",
                    "#!/bin/sh\n[ -n \"$FAKE_START_CLIENT\" ] || exit 0\n"
@@ -188,6 +191,8 @@ TEST_F(RunLauncherScriptTest, ASecondRunKeepsTheRunningClientAndItsWorld) {
     EXPECT_EQ(ExeOf(client), installed.string());
     EXPECT_TRUE(ReadFile(installed) == ReadFile(m_root / "build-a/client/corvane"))
         << "the client was replaced";
+    // The data set it wrote anew replaces the installation's older copy, as a new installation would.
+    EXPECT_EQ(ReadFile(m_demo / "install" / "data" / "demo-set.txt"), "build-b\n");
 
     // The first run watches its client, checking about once a second: over a few of its checks it and
     // its world stay.
