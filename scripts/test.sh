@@ -136,7 +136,11 @@ export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 # Leaks fail a test; only those inside the third-party libraries the suppressions file names are let be.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# The leak checker of this compiler's runtime keeps its own record of the blocks a thread's dynamic TLS
+# lives in; under load it now and then records one from garbage and its tracer faults on it at exit, with
+# every test passed. glibc hands those blocks out of the heap it already scans through the thread's static
+# TLS, so the record is not needed to find what they hold.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan_suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
