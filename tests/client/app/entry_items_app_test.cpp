@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/session/avatar_select.h"
@@ -72,12 +71,10 @@ protected:
     void EnterAndTakeTheItemList() {
         CGameClient& client = GetGameClient();
         client.CS_EnterSession();
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
-        while (client.GetItemEntityCount() == 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no item list came";
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
             client.ProcessQueuedMessageFromServer();
-            std::this_thread::sleep_for(5ms);
-        }
+            return client.GetItemEntityCount() != 0;
+        })) << "no item list came";
     }
 
     void EnterAndCheck(bool listFirst);
