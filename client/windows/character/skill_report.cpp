@@ -52,17 +52,6 @@ std::string TipText(int32_t id) {
     return LoadTextStringCopy(id);
 }
 
-/// The text renderer's measure of the normal font.
-class CGLTipMeasure : public ITextMeasure {
-public:
-    int32_t TextWidth(std::string_view text) override {
-        TextSize size;
-        GetDrawText().GetTextSize(text, size);
-        return size.cx;
-    }
-    int32_t LineHeight() override { return static_cast<int32_t>(GetDrawText().GetLineHeight()); }
-};
-
 void TipOutline(int32_t x, int32_t y, int32_t w, int32_t h, const Rgba& c) {
     DrawSolidRect(x, y, w, 1, c[0], c[1], c[2], c[3], true);
     DrawSolidRect(x, y + h - 1, w, 1, c[0], c[1], c[2], c[3], true);
@@ -71,6 +60,16 @@ void TipOutline(int32_t x, int32_t y, int32_t w, int32_t h, const Rgba& c) {
 }
 
 }  // namespace
+
+int32_t CRendererTextMeasure::TextWidth(std::string_view text) {
+    TextSize size;
+    GetDrawText().GetTextSize(text, size);
+    return size.cx;
+}
+
+int32_t CRendererTextMeasure::LineHeight() {
+    return static_cast<int32_t>(GetDrawText().GetLineHeight());
+}
 
 CSkillReport::CSkillReport(ISkillReportSource& source) : m_Source(source) {
     m_Picture.SetSize(kTipPictureSize, kTipPictureSize);
@@ -222,7 +221,7 @@ ReportLayout CSkillReport::Layout(int32_t x, int32_t y, ITextMeasure& measure, i
 
 void CSkillReport::OnDraw(int32_t x, int32_t y) {
     if (m_nSkillID <= 1000000) return;
-    CGLTipMeasure measure;
+    CRendererTextMeasure measure;
     const GUIState& screen = GetGUIHost().State();
     const ReportLayout box = Layout(x, y, measure, screen.width, screen.height);
     DrawSolidRect(box.left, box.top, box.width, box.height, kTipBackground[0], kTipBackground[1],

@@ -35,6 +35,13 @@ public:
     virtual int32_t LineHeight() = 0;
 };
 
+/// The text renderer's measure of the normal font, as the tooltips draw it.
+class CRendererTextMeasure : public ITextMeasure {
+public:
+    int32_t TextWidth(std::string_view text) override;
+    int32_t LineHeight() override;
+};
+
 /// One line of the tooltip: a white label and a value in its own colour.
 struct ReportLine {
     std::string label;

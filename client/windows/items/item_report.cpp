@@ -51,17 +51,6 @@ std::string IrNumber(int32_t value) {
     return std::to_string(value);
 }
 
-/// The text renderer's measure of the normal font.
-class CGLItemTipMeasure : public ITextMeasure {
-public:
-    int32_t TextWidth(std::string_view text) override {
-        TextSize size;
-        GetDrawText().GetTextSize(text, size);
-        return size.cx;
-    }
-    int32_t LineHeight() override { return static_cast<int32_t>(GetDrawText().GetLineHeight()); }
-};
-
 }  // namespace
 
 CItemReport::CItemReport(GUI_MainGame& main) : m_Main(main) {}
@@ -319,7 +308,7 @@ ItemReportLayout CItemReport::Layout(int32_t x, int32_t y, ITextMeasure& measure
 void CItemReport::OnDraw(int32_t x, int32_t y) {
     if (m_nItemID < 1 || m_nLineCount < 1) return;
     if (!m_bCreated) Create();
-    CGLItemTipMeasure measure;
+    CRendererTextMeasure measure;
     const GUIState& screen = GetGUIHost().State();
     const ItemReportLayout box = Layout(x, y, measure, screen.width, screen.height);
     DrawSolidRect(box.left, box.top, box.width, box.height, kIrBackground[0], kIrBackground[1],

@@ -34,17 +34,6 @@ bool IsIconColour(const uint8_t* c) {
     return c[1] < 40 && c[0] > 30 && c[2] > 30 && std::abs(c[0] - c[2]) < 24;
 }
 
-/// The tooltip's own measure, as it lays its box out.
-class RendererMeasure : public ITextMeasure {
-public:
-    int32_t TextWidth(std::string_view text) override {
-        TextSize size;
-        GetDrawText().GetTextSize(text, size);
-        return size.cx;
-    }
-    int32_t LineHeight() override { return static_cast<int32_t>(GetDrawText().GetLineHeight()); }
-};
-
 class TooltipReadbackTest : public clienttest::AppTest {
 protected:
     /// The window manager's interface pass alone, over black, read back with the top row first.
@@ -101,7 +90,7 @@ TEST_F(TooltipReadbackTest, TheTooltipHidesTheIconsAndWindowsUnderIt) {
     const std::vector<uint8_t> after = Draw();
     ASSERT_EQ(main.Item().GetReportID(), kFirstBagItem + 5) << "the pointer is not on the bag's item";
 
-    RendererMeasure measure;
+    CRendererTextMeasure measure;  // the tooltip's own measure, as it lays its box out
     const ItemReportLayout box = main.ItemReport().Layout(cell.x + 4, cell.y + 4, measure, Width(), Height());
     // Inside its outline, clear of the edge pixels.
     const int left = box.left + 4, top = box.top + 5, right = box.left + box.width - 5,
