@@ -312,18 +312,36 @@ static void AddSkillBookArt(DataSet& set) {
     AddWeaponIconArt(set);
 }
 
+/// One of the inventory's two weapon arrows below the frame's cut, 12 x 12 at full size: its pressed look
+/// at (12, 368) and its normal look, which also shows under the pointer, at (24, 368); an arrowhead on a
+/// small framed face, pointing left or right.
+static void DrawWeaponArrow(Canvas& sheet, bool left) {
+    for (const bool pressed : {true, false}) {
+        const int x = pressed ? 12 : 24;
+        sheet.Rect(x, 368, x + 12, 380, {200, 170, 100, 255});
+        sheet.Rect(x + 1, 369, x + 11, 379, pressed ? Rgba{24, 20, 16, 255} : Rgba{62, 48, 34, 255});
+        // A pressed arrow sinks by half a pixel.
+        const float sink = pressed ? 0.5f : 0.0f;
+        const float tip = static_cast<float>(x) + (left ? 2.5f : 9.5f) + sink;
+        const float back = static_cast<float>(x) + (left ? 8.5f : 3.5f) + sink;
+        sheet.Triangle(back, 370.5f + sink, back, 377.5f + sink, tip, 374.0f + sink, {244, 220, 150, 255});
+    }
+}
+
 /// The inventory's frame, weapon arrows and warehouse button; the warehouse's frame, money button, tab
 /// numbers and money box.
 static void AddInventoryArt(DataSet& set) {
+    // The arrow right of the weapon's name comes from the frame's own sheet, the one left of it from a
+    // sheet of its own.
     set["Interface/inventorybackimg_cash1.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(256, 512);
-        sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
+        DrawWeaponArrow(sheet, false);
         return sheet.Png();
     }()});
     set["Interface/inventorybackimg_cash2.shd"] = Shd({WindowFrame(256, 512).Png()});
     set["Interface/InventoryBackImg1.shd"] = Shd({[] {
         Canvas sheet(64, 512, {0, 0, 0, 0});
-        sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
+        DrawWeaponArrow(sheet, true);
         return sheet.Png();
     }()});
     AddWarehouseButtonArt(set);

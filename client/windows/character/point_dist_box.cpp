@@ -49,8 +49,10 @@ void CPointDistBox::Layout() {
     const int32_t closeX = m_nWidth - FloorScaleX(42);
     PlaceAt(m_Cancel, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
     PlaceAt(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
-    PlaceAt(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
-    PlaceAt(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
+    // The frame sheet shows the button's face where its normal look lies in the cut: (324, 260) of
+    // 704 x 392 is (81, 65) of the box, as in the other boxes on this sheet.
+    PlaceAt(m_Confirm, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    PlaceAt(m_ConfirmLabel, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
     SetDragArea(closeX, ScaleY(22));
 }
 

@@ -17,7 +17,7 @@ void CHelpMsg::Create() {
     m_Upper.SetTexID("helper01.shd");
     m_Lower.SetTexID("helper02.shd");
     m_CloseButton.SetTexID("close.shd");
-    m_CloseButton.SetButtonRect(0, 0, 0, 0, 0, 0, 42, 18);
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_HELPMSG);
     m_CloseButton.SetNormal();
     UpdateLayout(true);

@@ -92,7 +92,7 @@ void CGambleWindow::CreateParts(const char* backTexture, const char* frameTextur
     m_Title.SetColor(255, 255, 255);
     m_Name.SetText("NPC");
     m_Name.SetColor(255, 255, 255);
-    CreateButtons(m_Claim, 367, 42, 18);
+    CreateButtons(m_Claim, 367);
 }
 
 void CGambleWindow::PlaceParts(int32_t width, int32_t height, int32_t closeX) {

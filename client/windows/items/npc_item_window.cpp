@@ -177,9 +177,10 @@ bool CNpcItemWindow::HitTest(int32_t x, int32_t y) {
     return m_bShow && m_Frame.HitTest(x, y);
 }
 
-void CNpcItemWindow::CreateButtons(CLogInButton& action, int32_t actionText, int32_t closeW, int32_t closeH) {
+void CNpcItemWindow::CreateButtons(CLogInButton& action, int32_t actionText) {
+    // The close picture every window shares holds its looks at 168 x 72; a smaller cut shows only a corner.
     m_Close.SetTexID("close.shd");
-    m_Close.SetButtonRect(0, 0, 0, closeH, 0, 2 * closeH, closeW, closeH);
+    m_Close.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     const std::pair<CLogInButton*, int32_t> labelled[] = {{&action, actionText}, {&m_Retry, kTextTryAgain}};
     for (const auto& [button, text] : labelled) {
         button->SetTexID("public_message.shd");

@@ -158,8 +158,8 @@ protected:
 
     ICarryBox& Bag();
     GUIItem& Cursor();
-    /// The close button's looks of a size, and the action and retry buttons' looks with their labels.
-    void CreateButtons(CLogInButton& action, int32_t actionText, int32_t closeW, int32_t closeH);
+    /// The close button's looks, and the action and retry buttons' looks with their labels.
+    void CreateButtons(CLogInButton& action, int32_t actionText);
     /// The default place: left of the inventory and the carry box, 64 pixels down.
     void PlaceAtDefault();
     /// The items return and the grids are cleared; the window leaves the z-order, the inventory closes and

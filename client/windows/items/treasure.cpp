@@ -77,7 +77,7 @@ void CTreasure::Create() {
     m_Title.SetTextID(292);
     m_Title.SetColor(255, 255, 255);
     m_ResultLabel.SetColor(255, 248, 103);
-    CreateButtons(m_Trade, 481, 168, 72);
+    CreateButtons(m_Trade, 481);
     m_Pages.PrevRecipe().SetTexID("itemupgrade01.shd");
     m_Pages.PrevRecipe().SetButtonRect(0, 1991, 0, 1991, 72, 1991, 32, 55);
     m_Pages.NextRecipe().SetTexID("itemupgrade01.shd");

@@ -1,11 +1,13 @@
 // Windows drawn on the demo data set's own pictures into a real GL context at the base size and read back:
-// what the player sees of the actions menu's tooltips, the name change, the guild creation and the skill
-// book's close button.
+// what the player sees of the actions menu's tooltips, the name change, the guild creation, the windows'
+// close buttons and the small boxes' buttons on their frames.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +16,15 @@
 #include "client/engine/gl_overlay.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/point_dist_box.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/guild_create.h"
+#include "client/windows/community/help_msg.h"
 #include "client/windows/community/name_change_wnd.h"
+#include "client/windows/items/gamble_gift_interface.h"
+#include "client/windows/items/gamble_interface.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_fixture.h"
@@ -200,6 +207,120 @@ TEST_F(DemoPicturesGL, TheSkillBooksCloseButtonShowsTheClosePicturesMark) {
     EXPECT_TRUE(mark[0] > 150 && mark[1] < 110 && mark[2] < 110)
         << int{mark[0]} << " " << int{mark[1]} << " " << int{mark[2]};
     book.Close(false);
+}
+
+// Every window's close button cuts the looks of the one close picture all windows share, so its middle
+// shows that picture's mark; a cut of another size shows a corner of the picture instead.
+TEST_F(DemoPicturesGL, EveryCloseButtonShowsTheClosePicturesMark) {
+    struct Case {
+        const char* window;
+        // Builds and shows the window and answers its close button.
+        std::function<CLogInButton&()> open;
+        std::function<void()> draw;
+        std::function<void()> close;
+    };
+    CHelpMsg& help = *main.WindowOf<CHelpMsg>();
+    CGambleInterface& lottery = *main.WindowOf<CGambleInterface>();
+    CGambleGiftInterface& gift = *main.WindowOf<CGambleGiftInterface>();
+    CNameChangeWnd& rename = *main.WindowOf<CNameChangeWnd>();
+    CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+    CPointDistBox& points = info.PointBox();
+    const Case cases[] = {
+        {"help",
+         [&]() -> CLogInButton& {
+             help.Create();
+             help.Open();
+             return help.m_CloseButton;
+         },
+         [&] { Draw(help); }, [&] { help.Close(false); }},
+        {"lottery",
+         [&]() -> CLogInButton& {
+             lottery.Create();
+             lottery.Show();
+             return lottery.CloseButton();
+         },
+         [&] { Draw(lottery); }, [&] { lottery.Close(false); }},
+        {"gift gamble",
+         [&]() -> CLogInButton& {
+             gift.Create();
+             gift.Show();
+             return gift.CloseButton();
+         },
+         [&] { Draw(gift); }, [&] { gift.Close(false); }},
+        {"name change",
+         [&]() -> CLogInButton& {
+             rename.Create();
+             rename.SetItemIndex(12);
+             rename.Open();
+             return rename.m_CloseButton;
+         },
+         [&] { Draw(rename); }, [&] { rename.Close(false); }},
+        {"point box",
+         [&]() -> CLogInButton& {
+             info.Create();
+             points.SetPosition(300, 200);
+             points.Show();
+             return points.CancelButton();
+         },
+         [&] { Draw(points); }, [&] { points.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CLogInButton& button = c.open();
+        gui.m_State.mouseX = 60;
+        gui.m_State.mouseY = 700;
+        c.draw();
+        const GUIPoint at = button.GetRectPos();
+        const GUIPoint size = button.GetRectSize();
+        ASSERT_GT(size.x, 0);
+        const uint8_t* mark = At(at.x + size.x / 2, at.y + size.y / 2);
+        EXPECT_TRUE(mark[0] > 150 && mark[1] < 110 && mark[2] < 110)
+            << int{mark[0]} << " " << int{mark[1]} << " " << int{mark[2]};
+        c.close();
+    }
+}
+
+// The small boxes drawn on the shared number-box sheet show a button face in their frame where the cut of
+// the frame holds the Confirm button's normal look; each box's Confirm button stands on that face, so the
+// player sees one button, not the button beside the face.
+TEST_F(DemoPicturesGL, TheSmallBoxesConfirmButtonsStandOnTheFaceTheirFrameShows) {
+    struct Case {
+        const char* box;
+        CLogInButton* confirm;
+        int left, top, width, height;
+    };
+    CNameChangeWnd& rename = *main.WindowOf<CNameChangeWnd>();
+    rename.Create();
+    rename.SetItemIndex(12);
+    rename.Open();
+    CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+    info.Create();
+    CPointDistBox& points = info.PointBox();
+    points.SetPosition(300, 200);
+    const Case cases[] = {
+        {"name change", &rename.m_ConfirmButton, (kW - CNameChangeWnd::kWidth) / 2,
+         (kH - CNameChangeWnd::kHeight) / 2, CNameChangeWnd::kWidth, CNameChangeWnd::kHeight},
+        {"point box", &points.ConfirmButton(), 300, 200, CPointDistBox::kWidth, CPointDistBox::kHeight},
+    };
+    // Both boxes show the top-left 704 x 392 of the sheet over their whole frame.
+    constexpr float kCutW = 704.0f, kCutH = 392.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const CLogInButton& b = *c.confirm;
+        ASSERT_GT(b.m_nButtonTexWidth, 0) << "the sheet is not loaded";
+        // The normal look's corner and size in the sheet's pixels (v counts up from the bottom row).
+        const float lookX = b.m_UV[0][0] * static_cast<float>(b.m_nButtonTexWidth);
+        const float lookY = (1.0f - b.m_UV[0][1]) * static_cast<float>(b.m_nButtonTexHeight);
+        const float lookW = (b.m_UV[0][2] - b.m_UV[0][0]) * static_cast<float>(b.m_nButtonTexWidth);
+        const float lookH = (b.m_UV[0][1] - b.m_UV[0][3]) * static_cast<float>(b.m_nButtonTexHeight);
+        const GUIPoint at = b.GetRectPos();
+        const GUIPoint size = b.GetRectSize();
+        EXPECT_NEAR(at.x, c.left + lookX * static_cast<float>(c.width) / kCutW, 1.0f);
+        EXPECT_NEAR(at.y, c.top + lookY * static_cast<float>(c.height) / kCutH, 1.0f);
+        EXPECT_NEAR(size.x, lookW * static_cast<float>(c.width) / kCutW, 1.0f);
+        EXPECT_NEAR(size.y, lookH * static_cast<float>(c.height) / kCutH, 1.0f);
+    }
+    rename.Close(false);
 }
 
 }  // namespace

@@ -810,6 +810,9 @@ TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
     for (const int x : {0, 36, 72, 108})
         pieces.push_back({"itemupgrade01.shd", "warehouse tab arrow", 0, x, 1988, 34, 53});
     for (const int y : {0, 129}) pieces.push_back({"PrWarehouse.shd", "warehouse button", 0, 0, y, 128, 127});
+    for (const char* sheet : {"InventoryBackImg1.shd", "inventorybackimg_cash1.shd"})
+        for (const int x : {12, 24}) pieces.push_back({sheet, "weapon arrow", 0, x, 368, 12, 12});
+    for (const int y : {0, 72, 144}) pieces.push_back({"close.shd", "close button", 0, 0, y, 168, 72});
     for (int slot = 23; slot <= 32; ++slot)
         pieces.push_back({"UI_Buffer_img.shd", "buff slot " + std::to_string(slot), slot - 23, 0, 0, 32, 32});
     pieces.push_back({"UI_SKillBuff_img.shd", "avatar buff", 0, 0, 0, 32, 32});
