@@ -406,15 +406,6 @@ void AddBuffIconArt(DataSet& set) {
     set["Interface/UI_SKillBuff_img.shd"] = Shd({sun.Picture().Png()});
 }
 
-const std::vector<NpcPortrait>& DemoNpcPortraits() {
-    static const std::vector<NpcPortrait> portraits = {
-        {demo::kMerchantNpc, "npc1001.shd", {60, 80, 150, 255}},
-        {demo::kGuardNpc, "npc1002.shd", {150, 150, 156, 255}},
-        {demo::kChieftainNpc, "npc1004.shd", {140, 70, 138, 255}},
-    };
-    return portraits;
-}
-
 void AddNpcPortraitArt(DataSet& set) {
     // 128 x 128: the NPC window shows the whole picture, the refine and lottery windows its top-left 69 x 72,
     // so the head and shoulders stand in that corner and the NPC's mark to the right of them.

@@ -429,6 +429,17 @@ std::vector<fixtures::MonsterTemplateSpec> DemoMonsters() {
             monster(demo::kWispTemplate, "Marsh Wisp", demo::kWispMaxHP, 4)};
 }
 
+// Beside the templates that name them: the world's templates are written without the art (the sequence
+// fuzzer takes them alone).
+const std::vector<NpcPortrait>& DemoNpcPortraits() {
+    static const std::vector<NpcPortrait> portraits = {
+        {demo::kMerchantNpc, "npc1001.shd", {60, 80, 150, 255}},
+        {demo::kGuardNpc, "npc1002.shd", {150, 150, 156, 255}},
+        {demo::kChieftainNpc, "npc1004.shd", {140, 70, 138, 255}},
+    };
+    return portraits;
+}
+
 namespace {
 
 std::string PortraitOf(int16_t npcID) {
