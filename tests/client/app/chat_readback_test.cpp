@@ -25,6 +25,7 @@
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/interface_readback.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
 
@@ -39,17 +40,10 @@ class ChatReadbackTest : public clienttest::AppTest {
 protected:
     /// The window manager's interface pass alone, over black.
     void Draw() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GetOverlay2D().BeginOrtho2D(false);
-        m_app->GameScreen().GetMainGame().Drawer().OnFrame();
-        GetOverlay2D().EndOrtho2D();
-        glFinish();
+        m_px = clienttest::DrawInterfaceOverBlack(m_app->GameScreen().GetMainGame());
         const GUIState& s = GetGUIHost().State();
         m_w = s.width;
         m_h = s.height;
-        glReadBuffer(GL_BACK);
-        m_px = testsupport::ReadPixelsTopRowFirst(m_w, m_h);
     }
     /// The pixels of a colour in the rows [top, bottom) left of x = right, top row counted from the top.
     template <typename Pred>

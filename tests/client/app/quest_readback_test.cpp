@@ -20,6 +20,7 @@
 #include "client/world/monster_template.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/interface_readback.h"
 #include "tests/support/gl_readback.h"
 
 namespace {
@@ -64,17 +65,10 @@ struct_SC_Quest_Data WolfQuestData() {
 class QuestReadbackTest : public clienttest::AppTest {
 protected:
     void Draw() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GetOverlay2D().BeginOrtho2D(false);
-        m_app->GameScreen().GetMainGame().Drawer().OnFrame();
-        GetOverlay2D().EndOrtho2D();
-        glFinish();
+        m_px = clienttest::DrawInterfaceOverBlack(m_app->GameScreen().GetMainGame());
         const GUIState& s = GetGUIHost().State();
         m_w = s.width;
         m_h = s.height;
-        glReadBuffer(GL_BACK);
-        m_px = testsupport::ReadPixelsTopRowFirst(m_w, m_h);
     }
     /// Pixels of a colour inside the rectangle, top row counted from the top.
     template <typename Pred>

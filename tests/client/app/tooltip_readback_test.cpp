@@ -21,6 +21,7 @@
 #include "client/world/game_data.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/interface_readback.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
 
@@ -38,14 +39,7 @@ class TooltipReadbackTest : public clienttest::AppTest {
 protected:
     /// The window manager's interface pass alone, over black, read back with the top row first.
     std::vector<uint8_t> Draw() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GetOverlay2D().BeginOrtho2D(false);
-        m_app->GameScreen().GetMainGame().Drawer().OnFrame();
-        GetOverlay2D().EndOrtho2D();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        return testsupport::ReadPixelsTopRowFirst(Width(), Height());
+        return clienttest::DrawInterfaceOverBlack(m_app->GameScreen().GetMainGame());
     }
     static int Width() { return GetGUIHost().State().width; }
     static int Height() { return GetGUIHost().State().height; }

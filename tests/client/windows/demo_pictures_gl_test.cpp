@@ -27,7 +27,7 @@
 #include "client/windows/items/gamble_interface.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
-#include "tests/client/windows/community_fixture.h"
+#include "tests/client/windows/community_gl_fixture.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/temp_dir.h"
@@ -35,23 +35,17 @@
 namespace communitytest {
 namespace {
 
-class DemoPicturesGL : public CommunityTest {
+class DemoPicturesGL : public CommunityGLTest {
 protected:
-    static constexpr int kW = 1360, kH = 768;
-
     void SetUp() override {
-        m_window = texturetest::MakeGLWindow(kW, kH);
-        if (!m_window) GTEST_SKIP() << "no display for a GL context";
-        CommunityTest::SetUp();
-        glViewport(0, 0, kW, kH);
-        gui.SetScreen(kW, kH);
-        glyphs.Init(TextScale{});
+        CommunityGLTest::SetUp();
+        if (!m_window) return;
         LoadDemoPictures();
         gui.gameBank = &m_bank;
     }
     void TearDown() override {
         gui.gameBank = nullptr;
-        if (m_window) CommunityTest::TearDown();
+        CommunityGLTest::TearDown();
         platform::paths::SetDataRoot(m_oldRoot);
     }
     /// The interface pictures these windows name, read from the demo data set as the client reads them.
@@ -104,9 +98,6 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
-    texturetest::GLWindow m_window;
-    gDrawText glyphs;
-    CScopedInstall<gDrawText> glyphsScope{glyphs};
     testsupport::TempDir m_files;
     CTextureBank m_bank;
     std::filesystem::path m_oldRoot = platform::paths::DataRoot();

@@ -7,25 +7,18 @@
 #include "client/engine/gl_overlay.h"
 #include "client/windows/community/guild.h"
 #include "tests/client/engine/texture_test_support.h"
-#include "tests/client/windows/community_fixture.h"
+#include "tests/client/windows/community_gl_fixture.h"
 #include "tests/support/gl_readback.h"
 
 namespace communitytest {
 namespace {
 
 // The guild window's member page drawn into a real GL context at the base size and read back.
-class GuildPageGL : public CommunityTest {
+class GuildPageGL : public CommunityGLTest {
 protected:
-    static constexpr int kW = 1360, kH = 768;
-
     void SetUp() override {
-        m_window = texturetest::MakeGLWindow(kW, kH);
-        if (!m_window) GTEST_SKIP() << "no display for a GL context";
-        CommunityTest::SetUp();
-        glViewport(0, 0, kW, kH);
-        gui.SetScreen(kW, kH);
-        glyphs.Init(TextScale{});
-        guild.Create();
+        CommunityGLTest::SetUp();
+        if (m_window) guild.Create();
     }
     std::vector<uint8_t> DrawAndRead() {
         glClearColor(0.5f, 0.5f, 0.5f, 1);
@@ -47,9 +40,6 @@ protected:
         return {yellow, dark};
     }
 
-    texturetest::GLWindow m_window;
-    gDrawText glyphs;
-    CScopedInstall<gDrawText> glyphsScope{glyphs};
     CGuild& guild = *main.WindowOf<CGuild>();
 };
 

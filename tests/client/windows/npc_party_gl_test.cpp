@@ -21,7 +21,7 @@
 #include "client/world/npc_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/engine/texture_test_support.h"
-#include "tests/client/windows/community_fixture.h"
+#include "tests/client/windows/community_gl_fixture.h"
 #include "tests/support/gl_readback.h"
 
 namespace communitytest {
@@ -30,18 +30,8 @@ namespace {
 using Colour = std::function<bool(const uint8_t*)>;
 
 // The NPC service window and the party window drawn into a real GL context at the base size and read back.
-class CommunityWindowsGL : public CommunityTest {
+class CommunityWindowsGL : public CommunityGLTest {
 protected:
-    static constexpr int kW = 1360, kH = 768;
-
-    void SetUp() override {
-        m_window = texturetest::MakeGLWindow(kW, kH);
-        if (!m_window) GTEST_SKIP() << "no display for a GL context";
-        CommunityTest::SetUp();
-        glViewport(0, 0, kW, kH);
-        gui.SetScreen(kW, kH);
-        glyphs.Init(TextScale{});
-    }
     std::vector<uint8_t> DrawAndRead(const std::function<void()>& draw) {
         glClearColor(0.0f, 0.0f, 0.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -72,10 +62,6 @@ protected:
     }
     static bool Yellow(const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] * 2 < p[0]; }
     static bool Lit(const uint8_t* p) { return p[0] > 60 || p[1] > 60 || p[2] > 60; }
-
-    texturetest::GLWindow m_window;
-    gDrawText glyphs;
-    CScopedInstall<gDrawText> glyphsScope{glyphs};
 };
 
 TEST_F(CommunityWindowsGL, TheNpcWindowNamesItsNpcAndLightsTheServiceUnderTheMouse) {
