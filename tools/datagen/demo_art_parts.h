@@ -11,6 +11,11 @@
 // (demo_window_art.cpp), which the interface art adds to the set.
 namespace datagen {
 
+/// The interface's palette: the frames' gold, its paler light and the windows' writing.
+inline constexpr Rgba kGold{178, 150, 92, 255};
+inline constexpr Rgba kPaleGold{236, 210, 140, 255};
+inline constexpr Rgba kInk{240, 236, 224, 255};
+
 /// An SHD01 texture container of the frames.
 std::string Shd(const std::vector<std::string>& frames);
 /// A translucent dark window with a gold edge and a light line under its top edge.

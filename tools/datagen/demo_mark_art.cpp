@@ -15,9 +15,6 @@ namespace datagen {
 
 namespace {
 
-constexpr Rgba kGold{178, 150, 92, 255};
-constexpr Rgba kPaleGold{236, 210, 140, 255};
-constexpr Rgba kInk{240, 236, 224, 255};
 constexpr Rgba kDark{20, 24, 36, 255};
 constexpr Rgba kSteel{200, 204, 214, 255};
 constexpr Rgba kWood{140, 96, 50, 255};

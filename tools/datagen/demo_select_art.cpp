@@ -12,9 +12,6 @@ namespace datagen {
 
 namespace {
 
-constexpr Rgba kGold{178, 150, 92, 255};
-constexpr Rgba kPaleGold{236, 210, 140, 255};
-constexpr Rgba kInk{240, 236, 224, 255};
 constexpr Rgba kField{10, 12, 20, 255};
 constexpr Rgba kFill{24, 28, 44, 230};
 

@@ -13,9 +13,6 @@ namespace datagen {
 
 namespace {
 
-constexpr Rgba kGold{178, 150, 92, 255};
-constexpr Rgba kPaleGold{236, 210, 140, 255};
-constexpr Rgba kInk{240, 236, 224, 255};
 constexpr Rgba kLabel{232, 187, 147, 255};
 
 /// The marks of the tool bar's window buttons, one a button.
