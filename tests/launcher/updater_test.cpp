@@ -97,6 +97,16 @@ protected:
         params.bReupdate = reupdate;
         return tellwyn::UpdateThreadMain(&params);
     }
+    /// A run with nothing to download, beside a file of the scratch folder that is not the launcher's:
+    /// what the launcher left there is gone after it, and that file stays.
+    void ExpectTheNextRunSweepsOnlyItsOwn() {
+        temp.Write("state/patches/notes.txt", "not the launcher's");
+        server.Serve("/update.html", "[ORVIK]\r\n");
+        Run();
+        EXPECT_EQ(
+            Digests(settings.scratchDir),
+            (std::map<std::string, std::string>{{"notes.txt", platform::Md5::HexOf("not the launcher's")}}));
+    }
 
     testsupport::TempDir temp;
     testsupport::RecordingMessageBox boxes;
@@ -409,12 +419,7 @@ TEST_F(UpdaterTest, APatchTouchesTheInstallationOnlyThroughItsEntries) {
 TEST_F(UpdaterTest, TheNextRunRemovesWhatACutOffDownloadLeft) {
     temp.Write("state/patches/patch-Ab12Cd", "half a patch");
     temp.Write("state/patches/.patch-Ab12Cd.part-Ef34Gh", "half a download");
-    temp.Write("state/patches/notes.txt", "not the launcher's");
-    server.Serve("/update.html", "[ORVIK]\r\n");
-    Run();
-    EXPECT_EQ(
-        Digests(settings.scratchDir),
-        (std::map<std::string, std::string>{{"notes.txt", platform::Md5::HexOf("not the launcher's")}}));
+    ExpectTheNextRunSweepsOnlyItsOwn();
 }
 
 // The names a download takes in the scratch folder are those the next run sweeps: the files a download
@@ -444,12 +449,7 @@ TEST_F(UpdaterTest, TheFilesOfADownloadHeldOpenAreThoseTheNextRunSweeps) {
     EXPECT_TRUE(Digests(settings.scratchDir).empty()) << "a run that ends removes its own";
 
     for (const std::string& name : names) temp.Write("state/patches/" + name, "left by a cut-off run");
-    temp.Write("state/patches/notes.txt", "not the launcher's");
-    server.Serve("/update.html", "[ORVIK]\r\n");
-    Run();
-    EXPECT_EQ(
-        Digests(settings.scratchDir),
-        (std::map<std::string, std::string>{{"notes.txt", platform::Md5::HexOf("not the launcher's")}}));
+    ExpectTheNextRunSweepsOnlyItsOwn();
 }
 
 TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
