@@ -32,7 +32,7 @@ CConsoleInput* ConsoleGi() {
 }  // namespace
 
 CGuildInfo::CGuildInfo(IGuildPageOwner& guild, GUI_MainGame& main)
-    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(IGuildPageOwner::kMaxNotice)) {
+    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(IGuildPageOwner::kNoticeBoxBytes)) {
     // Until the information arrives its dates read as never sent.
     m_Info.m_CreateDate.SetStatus(COLEDateTime::invalid);
     m_Info.m_NoticeDate.SetStatus(COLEDateTime::invalid);
@@ -162,7 +162,7 @@ void CGuildInfo::OnDraw() {
             // A line longer than the box leaves the box at the last text that fitted.
             if (CConsoleInput* input = ConsoleGi()) {
                 const std::string line = input->GetInputText();
-                if (line.size() <= IGuildPageOwner::kMaxNotice) m_NoticeBox.SetTextString(line);
+                if (line.size() <= IGuildPageOwner::kNoticeBoxBytes) m_NoticeBox.SetTextString(line);
             }
         }
         m_NoticeBox.Update(2, -1);
@@ -214,16 +214,14 @@ void CGuildInfo::QuitGuild() {
 void CGuildInfo::StartNotice() {
     m_Guild.SetNoticeEditing(true);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
-    if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
+    if (CConsoleInput* input = ConsoleGi()) input->SetInputLimit(IGuildPageOwner::kNoticeLineBytes, false);
     m_bTextEntry = true;
 }
 
 void CGuildInfo::FocusNoticeBox() {
     m_Main.ChatActions().SetChatInput(false);
-    // The line, the box and the request share one limit, so nothing typed is cut on the way.
-    if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
+    // The line takes more than the box holds: the box keeps the last text that fitted it.
+    if (CConsoleInput* input = ConsoleGi()) input->SetInputLimit(IGuildPageOwner::kNoticeLineBytes, false);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
     m_bTextEntry = true;
 }
