@@ -165,7 +165,13 @@ void CGuildInfo::OnDraw() {
                 if (line.size() <= IGuildPageOwner::kNoticeBoxBytes) m_NoticeBox.SetTextString(line);
             }
         }
+        // The box is one line: as the chat line does, it shows the end of the notice that fits it, and the
+        // notice stays whole.
+        const std::string notice = m_NoticeBox.GetText();
+        const auto width = static_cast<int32_t>(m_NoticeBox.m_Rect.right - m_NoticeBox.m_Rect.left);
+        m_NoticeBox.SetTextString(TailThatFits(notice, width - 8));
         m_NoticeBox.Update(2, -1);
+        m_NoticeBox.SetTextString(notice);
         for (CLogInButton* b : {&m_PostButton, &m_DeleteButton}) {
             b->Update(state.mouseX, state.mouseY);
             b->m_Label.DrawText(1);
