@@ -74,7 +74,7 @@ void CCorvane::ShowDisconnectNotice() {
 void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     const int minLevel = portal.GetMinLevel();
     std::string text;
-    if (GetGameData().GetAvatarResource().GetLevelValues(static_cast<int16_t>(minLevel)) == -1)
+    if (!portal.IsMinLevelInTable(GetGameData().GetAvatarResource()))
         text = LoadTextStringCopy(640);
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);

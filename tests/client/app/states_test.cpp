@@ -237,6 +237,40 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
 }
 
+// A refused portal names its minimum level only when the level table holds that level; a number past the
+// table's 16-bit levels is no level, whatever its low half reads as.
+TEST_F(StateTest, ARefusedPortalsMinimumLevelOutsideTheLevelTableReadsAsAClosedPlace) {
+    struct Case {
+        int32_t minLevel;
+        std::string text;
+    };
+    const Case cases[] = {
+        {19, LoadTextStringCopy(640)},
+        {20, "You must be at least level 20 to use this portal."},
+        {21, LoadTextStringCopy(640)},
+        {65556, LoadTextStringCopy(640)},  // 20 in its low half
+        {32767, LoadTextStringCopy(640)},
+        {32768, LoadTextStringCopy(640)},  // the table's -32768 in its low half
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minLevel);
+        EnterPlay(150.0f, -150.0f, 5);
+        CAvatarResource& levels = GetGameData().GetAvatarResource();
+        levels.AddLevel(20, 1000, 2000);
+        levels.AddLevel(-32768, 1, 1);
+        AddPortal(1, c.minLevel);
+        GetFrameSkip(0).Reset();
+        CErrorMsgWnd& box = GetErrorMsgWnd();
+        box.Reset();
+        Run(4, 0.25);
+        EXPECT_TRUE(box.IsShow());
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
+        GetGameClient().GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        Run(2, 0.25);
+    }
+}
+
 TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     // World 1 as its record names it: map file, terrain texture folder; the tile templates by world id.
     fixtures::MapSpec s;

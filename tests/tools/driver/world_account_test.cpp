@@ -35,8 +35,10 @@ TEST_F(WorldScriptTest, ACreatedAvatarTakesAFreeSlotUnderAFreshNameAndTheNextLog
         {Create(3, "Bro", 3), 18},  // the creation screen's own rules: 4 to 12 letters and digits
         {Create(3, "Bran noc", 3), 18},
         {Create(3, "Brannocsonofbran", 3), 18},
-        {Create(3, "Brannoc", 3), 0},
-        {Create(1, "Corwen", 3), 16},  // the account is full
+        {Create(3, "Brannocofwens", 3), 18},  // 13
+        {Create(3, "sefa", 3), 15},           // 4 pass the rules, and the name is Sefa's
+        {Create(3, "Brannocofwen", 3), 0},    // 12
+        {Create(1, "Corwen", 3), 16},         // the account is full
     };
     std::vector<driver::NamedRequest> requests;
     for (const Case& c : cases) requests.push_back(c.request);
@@ -47,14 +49,15 @@ TEST_F(WorldScriptTest, ACreatedAvatarTakesAFreeSlotUnderAFreshNameAndTheNextLog
     for (const Case& c : cases)
         expected.push_back("CS_CreateAvatar: result 0 (status=" + std::to_string(c.status) + ")");
     EXPECT_EQ(expected, LinesOf(lines, "CS_CreateAvatar")) << Joined(lines);
-    EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
+    EXPECT_EQ(m_world->CreatedAvatars(),
+              (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannocofwen"}}));
 
     auto again = Options();
     lines.clear();
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 avatar(s)"), lines.end()) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 2: \"Brannoc\", index 3, template 3, id 1, level 1, gold 0"),
+                        "avatar 2: \"Brannocofwen\", index 3, template 3, id 1, level 1, gold 0"),
               lines.end())
         << Joined(lines);
 }

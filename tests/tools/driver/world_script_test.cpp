@@ -912,14 +912,15 @@ TEST_F(WorldScriptTest, TheTreasureDoorTradesTheKeyForAShieldOnce) {
 // come in that order and keep the scroll, the rename spends it and the next logon lists the new name.
 TEST_F(WorldScriptTest, ARenameNeedsTheScrollAndAFreePlainNameAndTheLogonListsIt) {
     const std::string scroll = std::to_string(WorldScript::kRenameScrollUUID);
-    auto options = Options({kTryOn,
-                            kEnter,
-                            {"CS_Change_AvatarNickName", {"Tamsin", "3"}},  // taken, and the buff scroll
-                            {"CS_Change_AvatarNickName", {"Tamsin", scroll}},
-                            {"CS_Change_AvatarNickName", {"Ald", scroll}},
-                            {"CS_Change_AvatarNickName", {"Ald win", scroll}},
-                            {"CS_Change_AvatarNickName", {"Aldwin", scroll}},
-                            {"CS_Change_AvatarNickName", {"Aldwin2", scroll}}});
+    auto options =
+        Options({kTryOn,
+                 kEnter,
+                 {"CS_Change_AvatarNickName", {"Tamsin", "3"}},  // taken, and the buff scroll
+                 {"CS_Change_AvatarNickName", {"Tamsin", scroll}},
+                 {"CS_Change_AvatarNickName", {"Ald", scroll}},
+                 {"CS_Change_AvatarNickName", {"Ald win", scroll}},
+                 {"CS_Change_AvatarNickName", {"Aldwinofthenorthhill", scroll}},  // 20, the field's all
+                 {"CS_Change_AvatarNickName", {"Aldwin2", scroll}}});
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     const auto status = [](int code) {
@@ -929,13 +930,14 @@ TEST_F(WorldScriptTest, ARenameNeedsTheScrollAndAFreePlainNameAndTheLogonListsIt
               LinesOf(lines, "CS_Change_AvatarNickName"))
         << Joined(lines);
     EXPECT_EQ(m_world->Renames(), 1);
-    EXPECT_EQ(m_world->OwnName(), "Aldwin");
+    EXPECT_EQ(m_world->OwnName(), "Aldwinofthenorthhill");
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRenameScrollUUID), -1);
     auto again = Options();
     lines.clear();
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 0: \"Aldwin\", index 1, template 1, id 1, level 50, gold " + kOwnGold),
+                        "avatar 0: \"Aldwinofthenorthhill\", index 1, template 1, id 1, level 50, gold " +
+                            kOwnGold),
               lines.end())
         << Joined(lines);
 }
@@ -947,7 +949,9 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
                             kEnter,
                             {"CS_Guild_Create", {"Greenwardens", "739"}},
                             {"CS_Guild_Create", {"Green wardens", "7391"}},
-                            {"CS_Guild_Create", {"Greenwardens", "7391"}},
+                            {"CS_Guild_Create", {"Greenwardens", "73911"}},
+                            {"CS_Guild_Create", {"Greenwardenhallss", "7391"}},  // 17
+                            {"CS_Guild_Create", {"Greenwardenhalls", "7391"}},   // 16
                             {"CS_Guild_Create", {"Greenwardens", "7391"}}});
     options.waitFor = {"SC_Guild_Info"};
     std::vector<std::string> lines;
@@ -956,6 +960,8 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
     EXPECT_EQ(
         (std::vector<std::string>{"CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=10)",
                                   "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=121)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=10)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=121)",
                                   "CS_Guild_Create: result 0 (guildID=77, gold=" + after + ", status=0)",
                                   "CS_Guild_Create: result 0 (guildID=0, gold=" + after + ", status=10)"}),
         LinesOf(lines, "CS_Guild_Create"))
@@ -963,7 +969,7 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
     const std::vector<std::string> info = LinesOf(lines, "SC_Guild_Info");
     ASSERT_EQ(1u, info.size()) << Joined(lines);
     EXPECT_NE(std::string::npos, info[0].find("\"Aldric\"}]")) << info[0];
-    EXPECT_NE(std::string::npos, info[0].find("{77, \"Greenwardens\", \"Aldric\", ")) << info[0];
+    EXPECT_NE(std::string::npos, info[0].find("{77, \"Greenwardenhalls\", \"Aldric\", ")) << info[0];
     EXPECT_EQ(m_world->GuildsFounded(), 1);
     EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold - 250000);
 }
