@@ -66,9 +66,10 @@ TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatar) {
     EXPECT_EQ(Client().GetItemEntityCount(), 5u);
     EXPECT_EQ(Client().GetSkillEntityCount(), 2u);
     EXPECT_EQ(windows.calls,
-              (Texts{"CCarryBox::ReloadItemList 0", "hidden items notice", "hidden skills 1",
-                     "PrivateStoreData::AddGoods goods:0/0", "PrivateStoreData::AddGoods goods:0/0"}))
-        << "the bag is built again from the list that came";
+              (Texts{"CInventoryWindow::ReloadEquipList", "CCarryBox::ReloadItemList 0",
+                     "hidden items notice", "hidden skills 1", "PrivateStoreData::AddGoods goods:0/0",
+                     "PrivateStoreData::AddGoods goods:0/0"}))
+        << "the worn cells and the bag are built again from the list that came";
 }
 
 TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
