@@ -201,6 +201,13 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     if (!record || !own) return GS_FAILURE;
     CWindowFamilies& windows = GetWindowFamilies();
     for (const TItem& item : items) {
+        // A TempUUID names one item of the client: the one that holds it first keeps it, here the warehouse
+        // as the avatar's items do in AddItemEntity. The record named again is left out, with a trace line.
+        if (windows.BankData().HoldsItem(item.GetTempUUID())) {
+            privmsg::TraceValues("SC_Load_Items TempUUID in the warehouse", item.GetTempUUID(),
+                                 item.GetItemID());
+            continue;
+        }
         const int16_t index = item.GetItemIndex();
         if (index <= kLastWornIndex) record->SetAppearanceElement(index, item.GetItemID());
         if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());

@@ -33,6 +33,7 @@
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/treasure.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -407,6 +408,7 @@ enum class HeldPlace {
     kQuickSlotLift,
     kPriceBox,
     kBarterOffer,
+    kWarehouse,
     kRefineTarget,
     kWornWeapon,
     kWornRing,
@@ -414,8 +416,9 @@ enum class HeldPlace {
 };
 
 std::string HeldPlaceName(const ::testing::TestParamInfo<HeldPlace>& info) {
-    static const char* const names[] = {"Pointer",      "QuickSlotLift", "PriceBox", "BarterOffer",
-                                        "RefineTarget", "WornWeapon",    "WornRing", "WornLift"};
+    static const char* const names[] = {"Pointer",     "QuickSlotLift", "PriceBox",
+                                        "BarterOffer", "Warehouse",     "RefineTarget",
+                                        "WornWeapon",  "WornRing",      "WornLift"};
     return names[static_cast<int>(info.param)];
 }
 
@@ -431,6 +434,7 @@ protected:
     static constexpr int16_t kSlotScroll = 23;  // on the first quick slot
     static constexpr int16_t kWornRing = 24;
     static constexpr int16_t kRefined = 28;  // a sword in the bag, taken to the refine window
+    static constexpr int16_t kStored = 30;   // four draughts in the warehouse
     static constexpr int16_t kWeaponCell = 11;
     static constexpr int16_t kRingCell = 21;
 
@@ -455,11 +459,13 @@ protected:
                 Record(kWeapon, kSword, kWeaponCell),  Record(kSlotScroll, kScroll, 901),
                 Record(kWornRing, kRing, kRingCell),   Record(kRefined, kSword, 1004)};
     }
+    static TItem StoredRecord(int16_t index) { return Record(kStored, kPotion, index, 4); }
 
     CQuickSlot& Slots() { return *Main().WindowOf<CQuickSlot>(); }
     Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
     CPrivateStore& Stand() { return *Main().WindowOf<CPrivateStore>(); }
     CItemUpgrade& Refine() { return *Main().WindowOf<CItemUpgrade>(); }
+    CWareHouse& Warehouse() { return *Main().WindowOf<CWareHouse>(); }
     GUIItem& Hand() { return Main().Item(); }
 
     /// A click on the bag's cell of the first page.
@@ -596,6 +602,32 @@ protected:
                                 ClickBag(30);
                             },
                         .potionsAfterEnd = 8};
+            case HeldPlace::kWarehouse:
+                return {.tempUUID = kStored,
+                        .place =
+                            [this] {
+                                Main().Families().BankData().AddItem(StoredRecord(105));
+                                Warehouse().ReloadList();
+                                ASSERT_NE(Warehouse().Grid(0).GetItem(5), nullptr);
+                            },
+                        .kept = [this] { return Warehouse().Grid(0).GetItem(5); },
+                        .owner =
+                            [this] {
+                                CItemEntity* stored = Warehouse().Bank().FindItemEntity(kStored);
+                                return stored ? stored->GetItem() : nullptr;
+                            },
+                        .shown = {0, 0},
+                        .potions = 8,
+                        .end =
+                            [this] {
+                                // The server hands the stored draughts out into the bag.
+                                struct_SC_BankItemParam drawn;
+                                drawn.m_Item = StoredRecord(1030);
+                                drawn.m_nTempUUID = kStored;
+                                Replay({Msg(17007, drawn)});
+                            },
+                        .potionsAfterEnd = 12,
+                        .listedToo = {StoredRecord(1020)}};
             case HeldPlace::kRefineTarget:
                 return {.tempUUID = kRefined,
                         .place =
@@ -688,8 +720,9 @@ TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
 INSTANTIATE_TEST_SUITE_P(EveryHeldPlace, ItemListAppTest,
                          ::testing::Values(HeldPlace::kPointer, HeldPlace::kQuickSlotLift,
                                            HeldPlace::kPriceBox, HeldPlace::kBarterOffer,
-                                           HeldPlace::kRefineTarget, HeldPlace::kWornWeapon,
-                                           HeldPlace::kWornRing, HeldPlace::kWornLift),
+                                           HeldPlace::kWarehouse, HeldPlace::kRefineTarget,
+                                           HeldPlace::kWornWeapon, HeldPlace::kWornRing,
+                                           HeldPlace::kWornLift),
                          HeldPlaceName);
 
 // Skills of the first class's first weapon page (the page of the sword in hand), each given to one holder.
