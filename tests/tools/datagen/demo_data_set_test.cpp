@@ -21,6 +21,7 @@
 #include "client/engine/fix_obj.h"
 #include "client/engine/mesh_x.h"
 #include "client/engine/morph_obj.h"
+#include "client/engine/msh_mesh.h"
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
@@ -919,6 +920,49 @@ TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
         EXPECT_GT(inside, cutW * cutH / 4) << "no figure in the cut";
         EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
     }
+    ExpectNoProblems();
+}
+
+// A new avatar is made in the garb its nation's model wears on the creation screen, each nation its own:
+// the selection then shows the nation the player picked, not the clothes of the account's other avatars.
+TEST_F(DemoDataLoadTest, ANewAvatarWearsTheGarbItsNationsModelWears) {
+    CScriptProp script(m_Links);
+    ASSERT_TRUE(script.LoadAvatarTemplate("AvatarTemplateDB.TCT", m_Avatars));
+    LoadBankFolder("Interface/");
+    LoadBankFolder("Texture/");
+    m_Resources.LoadFolder("AVATAR/XENA/");
+    m_Resources.LoadFolder("AVATAR/AERICAN/");
+    m_Resources.LoadFolder("AVATAR/RIRISHA/");
+    CItemProp items;
+    ASSERT_TRUE(script.LoadItemTemplate("ItemTemplateDB.ITT", items));
+    const struct {
+        int16_t nation;
+        const char* model;
+        CMshMesh* body;
+    } kNations[] = {
+        {demo::kXenaTemplate, "AVATARSELECT/xn_choice0724.msh", m_Resources.FindXenaMesh("body.msh")},
+        {demo::kAericanTemplate, "AVATARSELECT/ar_create_mesh.msh", m_Resources.FindAericanMesh("body.msh")},
+        {demo::kRirishaTemplate, "AVATARSELECT/ririsha_select.msh", m_Resources.FindRirishaMesh("body.msh")}};
+    std::set<int32_t> garbs;
+    for (const auto& n : kNations) {
+        SCOPED_TRACE(n.nation);
+        const CAvtTemplate* t = m_Avatars.GetAvatarTemplate(n.nation);
+        ASSERT_NE(nullptr, t);
+        ASSERT_GE(t->m_Looks.size(), static_cast<size_t>(demo::kBodyElement));
+        const int32_t worn = t->m_Looks[static_cast<size_t>(demo::kBodyElement - 1)];
+        EXPECT_EQ(n.body, items.GetItemMesh(worn)) << "the new avatar has no body of its race";
+        // The model's first material is its garb.
+        CMshMesh model;
+        ASSERT_TRUE(model.Load(n.model));
+        ASSERT_FALSE(model.m_Textures.empty());
+        const int32_t garb = items.GetMatID1(worn);
+        EXPECT_GT(garb, 0);
+        EXPECT_EQ(static_cast<int32_t>(GetMeshTexID(model.m_Textures[0])), garb);
+        garbs.insert(garb);
+        // The account's own avatars of the race wear their own clothes.
+        EXPECT_NE(items.GetMatID1(demo::BodyItemOf(n.nation)), garb);
+    }
+    EXPECT_EQ(3u, garbs.size());
     ExpectNoProblems();
 }
 
