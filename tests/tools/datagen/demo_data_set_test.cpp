@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -963,6 +964,38 @@ TEST_F(DemoDataLoadTest, ANewAvatarWearsTheGarbItsNationsModelWears) {
         EXPECT_NE(items.GetMatID1(demo::BodyItemOf(n.nation)), garb);
     }
     EXPECT_EQ(3u, garbs.size());
+    ExpectNoProblems();
+}
+
+// The name window opens once the picked nation's act has played (ten frames a second times the nation's
+// speed): each act holds the raised arms for a while before it ends, else they are never seen (the On-du
+// Sham's after-motion is its stand).
+TEST_F(DemoDataLoadTest, EveryNationsActHoldsItsRaisedArmsBeforeTheNameWindowOpens) {
+    const struct {
+        const char* act;
+        float speed;
+    } kActs[] = {{"AVATARSELECT/choice_act0724.ani", 1.0f},
+                 {"AVATARSELECT/ar_create_ing.ani", 2.0f},
+                 {"AVATARSELECT/ri_select_act_001.ani", 2.0f}};
+    for (const auto& a : kActs) {
+        SCOPED_TRACE(a.act);
+        CAni ani;
+        ASSERT_TRUE(ani.Load(a.act));
+        ASSERT_GT(ani.m_nFrameCount, 0);
+        // A frame shows raised arms when a bone stands turned by more than a right angle.
+        int raised = 0;
+        for (int f = 0; f < ani.m_nFrameCount; ++f) {
+            float widest = 0.0f;
+            for (const AniTrack& track : ani.m_Tracks)
+                if (static_cast<size_t>(f) < track.m_Rotations.size())
+                    widest =
+                        std::max(widest, 2.0f * std::acos(std::min(1.0f, std::fabs(track.m_Rotations[f].w))));
+            if (widest > 1.57f) ++raised;
+        }
+        const float fps = 10.0f * a.speed;
+        EXPECT_GE(static_cast<float>(raised) / fps, 1.0f) << raised << " frames of raised arms";
+        EXPECT_LE(static_cast<float>(ani.m_nFrameCount) / fps, 3.0f) << "the name window waits too long";
+    }
     ExpectNoProblems();
 }
 
