@@ -999,6 +999,45 @@ TEST_F(DemoDataLoadTest, EveryNationsActHoldsItsRaisedArmsBeforeTheNameWindowOpe
     ExpectNoProblems();
 }
 
+// The name window (180 x 201, cut from the top left of its sheet at twice the size) draws the top-left
+// 100 x 100 of a nation's picture at (79, 87), opaque, and OK and Cancel (75 x 18 at (13, 178) and (92, 178))
+// over it; the window's edge is its last three pixels. Where the picture lies over that edge or in the
+// buttons' rows beside them, it shows what the window's sheet shows there: the portrait runs neither under
+// the buttons nor over the edge.
+TEST_F(DemoDataLoadTest, TheNationPortraitsStayInsideTheNameWindowAboveItsButtons) {
+    LoadBankFolder("AVATARSELECT/Texture/");
+    constexpr int kLeft = 79, kTop = 87, kShown = 100, kEdge = 180 - 3, kButtons = 178;
+    const auto pixelOf = [&](const char* name, int x, int y) {
+        const CTexture* t = m_Bank.Find(name);
+        EXPECT_NE(nullptr, t) << name;
+        if (!t) return std::tuple{-1000, -1000, -1000};
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const size_t at = (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                          image.channels;
+        return std::tuple{int{image.pixels[at]}, int{image.pixels[at + 1]}, int{image.pixels[at + 2]}};
+    };
+    const auto underButton = [](int x, int y) {
+        return y >= kButtons && y < kButtons + 18 && ((x >= 13 && x < 13 + 75) || (x >= 92 && x < 92 + 75));
+    };
+    for (const char* name : {"xena_gage.shd", "erican_gage.shd", "ririsha_gage.shd"}) {
+        SCOPED_TRACE(name);
+        int checked = 0, unlike = 0;
+        for (int y = 0; y < kShown; ++y)
+            for (int x = 0; x < kShown; ++x) {
+                const int wx = kLeft + x, wy = kTop + y;
+                if ((wx < kEdge && wy < kButtons) || underButton(wx, wy)) continue;
+                ++checked;
+                const auto [r, g, b] = pixelOf(name, x, y);
+                const auto [sr, sg, sb] = pixelOf("newcharac_window.shd", 2 * wx + 1, 2 * wy + 1);
+                if (std::abs(r - sr) + std::abs(g - sg) + std::abs(b - sb) > 60) ++unlike;
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(unlike, 0) << "pixels unlike the window under the buttons' rows or over its edge";
+    }
+    ExpectNoProblems();
+}
+
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
     fx::CEffectSystem effects;
     const fx::EffectTextureLookup lookup = [&](const std::string& name) {
