@@ -779,8 +779,8 @@ TEST_F(DemoDataLoadTest, TheHelpPicturesAreDrawnForTheWindowsCuts) {
 // What a window cuts from a picture to show a button, a tab or an icon carries a mark the player reads: no
 // piece is one plain colour inside its edge. The pieces the windows cut by pixel places: the
 // avatar actions menu's buttons and title in their three looks, the skill book's tabs, the warehouse's tab
-// numbers, money button and tab arrows, the inventory's warehouse button, the buff strip's icons and the
-// NPCs' portraits.
+// numbers, money button and tab arrows, the inventory's warehouse button, the buff strip's icons, the
+// NPCs' portraits, the log-on window's close button and the store's page buttons.
 TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
     LoadBankFolder("Interface/");
     struct Piece {
@@ -822,6 +822,13 @@ TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
         pieces.push_back({portrait, "portrait", 0, 0, 0, 128, 128});
         pieces.push_back({portrait, "portrait's corner the refine window shows", 0, 0, 0, 69, 72});
     }
+    for (const auto& [look, x] : {std::pair{"normal", 1028}, {"over", 1116}, {"pressed", 1112}})
+        pieces.push_back({"login.shd", std::string("log-on close button ") + look, 0, x, 180, 80, 72});
+    for (const auto& [look, x] : {std::pair{"previous page", 192},
+                                  {"previous page over", 0},
+                                  {"next page", 124},
+                                  {"next page over", 60}})
+        pieces.push_back({"store01.shd", std::string("store's ") + look + " button", 0, x, 1556, 60, 68});
 
     for (const Piece& p : pieces) {
         SCOPED_TRACE(p.sheet + ": " + p.what);
