@@ -481,7 +481,7 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.clickValue = 1;
     // The lines the NPC window says when it has no buff to offer, one of them at random.
     merchant.pairs = {{1, "Potions and blades, fresh from the smith."},
-                      {2, "Come back when your purse is heavier."}};
+                      {2, "Worn blades mended while you wait."}};
     fixtures::NpcItemDataSpec guard = merchant;
     guard.npcID = demo::kGuardNpc;
     guard.text1 = "Keep to the road.";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -1043,6 +1044,30 @@ TEST_F(DemoDataLoadTest, TheNationPortraitsStayInsideTheNameWindowAboveItsButton
         EXPECT_EQ(unlike, 0) << "pixels unlike the window under the buttons' rows or over its edge";
     }
     ExpectNoProblems();
+}
+
+// An NPC says one of its talk lines to whoever clicks it, at random: no line presumes what the player
+// carries (the merchant told a player with 320,000 Dien to come back with a heavier purse).
+TEST_F(DemoDataLoadTest, NoNpcTalkLinePresumesWhatThePlayerCarries) {
+    CScriptProp script(m_Links);
+    CNPCProp npcs;
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NIF", npcs));
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NNF", npcs));
+    static const char* const kPurseWords[] = {"purse", "dien", "gold", "coin", "money", "poor", "rich"};
+    int lines = 0;
+    for (const int16_t id : {demo::kMerchantNpc, demo::kGuardNpc, demo::kChieftainNpc}) {
+        const CNpcTemplate* npc = npcs.GetNpcTemplate(id);
+        ASSERT_NE(nullptr, npc) << id;
+        for (const auto& [line, value] : npc->m_Pairs) {
+            ++lines;
+            std::string lower(line);
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            for (const char* word : kPurseWords)
+                EXPECT_EQ(lower.find(word), std::string::npos) << npc->m_strName << ": \"" << line << "\"";
+        }
+    }
+    EXPECT_GE(lines, 3);
 }
 
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
