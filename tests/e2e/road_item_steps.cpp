@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/e2e/game_road.h"
+#include "tools/datagen/demo_art_parts.h"
 #include "tools/datagen/demo_ids.h"
 
 namespace e2e {
@@ -55,6 +56,17 @@ void GameRoadTest::ItemBagStep(const e2e::Picture& before) {
     });
     ASSERT_TRUE(has(open, cell(0), IsSwordBlade)) << "no sword in the bag's cell 0" << Saw("07e-bag-open");
     ASSERT_TRUE(has(open, cell(1), IsPotionRed)) << "no potion in the bag's cell 1" << Saw("07e-bag-open");
+    // The empty cells are drawn, each a dark well in its edge, whole: neither the minimap (under the fourth
+    // row) nor the world (under the last) shows through them.
+    const auto well = [](int r, int g, int b) {
+        const datagen::Rgba w = datagen::kGridCellWell;
+        return std::abs(r - w.r) <= 6 && std::abs(g - w.g) <= 6 && std::abs(b - w.b) <= 6;
+    };
+    for (const int n : {18, 19, 20, 21, 22, 23, 54, 55, 56, 57, 58, 59}) {
+        const Area inside{cell(n).left + 4, cell(n).top + 4, 25, 25};
+        EXPECT_GT(FindPixels(open, inside, well).count, 550)
+            << "cell " << n << " is not drawn whole" << Saw("07e-bag-open");
+    }
 
     const int before2013 = m_world->BagRelocations();
     auto [fromX, fromY] = centre(1);

@@ -431,18 +431,51 @@ static void AddRefineAndRepairArt(DataSet& set) {
     }()});
 }
 
-/// The NPC store: its frame sheet with the tab button's looks and the page arrows, and its back.
+/// The store's page arrows, 60 x 68 each: the previous page's (it stands at the top of the goods) pointing
+/// up, normal at (192, 1556) and under the pointer or pressed at (0, 1556); the next page's (at the bottom)
+/// pointing down, normal at (124, 1556) and under the pointer or pressed at (60, 1556).
+static void DrawStorePageArrows(Canvas& sheet) {
+    for (const int x : {0, 60, 124, 192}) {
+        const bool up = x == 0 || x == 192, lit = x < 124;
+        sheet.Rect(x, 1556, x + 60, 1624, kGold);
+        sheet.Rect(x + 4, 1560, x + 56, 1620, lit ? Rgba{86, 116, 170, 255} : Rgba{40, 54, 86, 255});
+        const float l = static_cast<float>(x) + 12, r = static_cast<float>(x) + 48, mid = (l + r) / 2;
+        if (up)
+            sheet.Triangle(l, 1606, r, 1606, mid, 1574, kPaleGold);
+        else
+            sheet.Triangle(l, 1574, r, 1574, mid, 1606, kPaleGold);
+    }
+}
+
+/// The store's goods: 6 x 8 cells of 33 pixels from (19, 72) of the window, at four times the size.
+static void DrawStoreGrid(Canvas& sheet) {
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 6; ++col) {
+            const int x = 4 * (19 + 33 * col), y = 4 * (72 + 33 * row);
+            sheet.Rect(x, y, x + 132, y + 132, kGridCellEdge);
+            sheet.Rect(x + 4, y + 4, x + 128, y + 128, kGridCellWell);
+        }
+}
+
+/// The NPC store: its back sheet (the window cuts its top-left 1016 x 1424) with the goods' cells, the tab
+/// button's looks and the page arrows below the cut, and its frame, which carries the cells too (drawn over
+/// the back with the interface's blending).
 static void AddStoreArt(DataSet& set) {
+    constexpr int kCutW = 1016, kCutH = 1424;
     set["Interface/store01.shd"] = Shd({[] {
-        Canvas sheet = WindowFrame(1024, 2048);
-        // Page arrows: previous at (192, 1556) normal, (0, 1556) over; next at (124, 1556), (60, 1556).
-        for (int x : {0, 60, 124, 192}) sheet.Rect(x, 1556, x + 60, 1624, {200, 170, 100, 255});
+        Canvas sheet = WindowSheet(1024, 2048, kCutW, kCutH);
+        DrawStoreGrid(sheet);
+        DrawStorePageArrows(sheet);
         // Tab buttons: normal at (0, 1784), over and pressed at (0, 1684).
         sheet.Rect(0, 1684, 208, 1772, {86, 116, 170, 255});
         sheet.Rect(0, 1784, 208, 1872, {62, 84, 128, 255});
         return sheet.Png();
     }()});
-    set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/store02.shd"] = Shd({[] {
+        Canvas frame = WindowSheet(1024, 2048, kCutW, kCutH);
+        DrawStoreGrid(frame);
+        return frame.Png();
+    }()});
 }
 
 /// The vending stands, visited and own: the frame in the sheet's top 900 x 860 with the own stand's name

@@ -67,7 +67,8 @@ inline constexpr int16_t kSwordKind = 11;
 inline constexpr int32_t kRingItem = 210001;
 inline constexpr int16_t kRingKind = 21;
 /// The body each race is drawn in: an avatar is drawn only from the items its appearance names, so one with
-/// none shows no model at all. Worn kind 3, carried in appearance element 3.
+/// none shows no model at all. Worn kind 3, carried in appearance element 3. These are the clothes the
+/// world's own avatars (the demo account's two and the other player) wear.
 inline constexpr int32_t kXenaBodyItem = 10005;
 inline constexpr int32_t kAericanBodyItem = 10006;
 inline constexpr int32_t kRirishaBodyItem = 10007;
@@ -81,6 +82,24 @@ constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
             return kAericanBodyItem;
         case kRirishaTemplate:
             return kRirishaBodyItem;
+        default:
+            return 0;
+    }
+}
+/// The garb a new avatar of each nation is made in: the one its nation's model wears on the creation
+/// screen, in the nation's colour. The demo's own avatars wear the bodies above, their own clothes.
+inline constexpr int32_t kRianGarbItem = 10009;
+inline constexpr int32_t kKanhoaGarbItem = 10010;
+inline constexpr int32_t kOnduGarbItem = 10011;
+/// The garb item of an avatar template, 0 for none.
+constexpr int32_t NationGarbOf(int32_t avatarTemplateID) {
+    switch (avatarTemplateID) {
+        case kXenaTemplate:
+            return kRianGarbItem;
+        case kAericanTemplate:
+            return kKanhoaGarbItem;
+        case kRirishaTemplate:
+            return kOnduGarbItem;
         default:
             return 0;
     }

@@ -237,6 +237,23 @@ std::vector<fixtures::ItemTemplateSpec> DemoItems() {
         body.defence = 2;
         items.push_back(body);
     }
+    // A new avatar is made in its nation's garb, the one the nation's model wears on the creation screen:
+    // what the player picked there is what the selection shows.
+    const std::tuple<int16_t, const char*, const char*, const char*> kGarbs[] = {
+        {demo::kXenaTemplate, "Rian Greencoat", "garb_rian.shd",
+         "The green coat the Rian weave for every newcomer to their villages."},
+        {demo::kAericanTemplate, "Kanhoa Skyrobe", "garb_kanhoa.shd",
+         "The blue robe a Kanhoa is first dressed in, light as the hill wind."},
+        {demo::kRirishaTemplate, "On-du Sham Redvest", "garb_ondu.shd",
+         "The red vest of the On-du Sham, dyed for the first hunt."}};
+    for (const auto& [race, name, garb, desc] : kGarbs) {
+        fixtures::ItemTemplateSpec body = Item(demo::kBodyElement, demo::NationGarbOf(race), name, "body.msh",
+                                               "icon_costume.shd", 40, desc);
+        body.tribe = race;
+        body.mat1 = garb;
+        body.defence = 2;
+        items.push_back(body);
+    }
     AddInventoryItems(items);
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
@@ -335,8 +352,8 @@ void AddAvatarTemplates(DataSet& set) {
                                                     {demo::kAericanTemplate, "aerican", "Aerican"},
                                                     {demo::kRirishaTemplate, "ririsha", "Ririsha"}};
     for (auto& r : races) {
-        // A new avatar of the tribe is made dressed in the tribe's body.
-        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::BodyItemOf(r.templateID);
+        // A new avatar of the tribe is made dressed in the nation's garb.
+        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::NationGarbOf(r.templateID);
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;
@@ -464,7 +481,7 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.clickValue = 1;
     // The lines the NPC window says when it has no buff to offer, one of them at random.
     merchant.pairs = {{1, "Potions and blades, fresh from the smith."},
-                      {2, "Come back when your purse is heavier."}};
+                      {2, "Worn blades mended while you wait."}};
     fixtures::NpcItemDataSpec guard = merchant;
     guard.npcID = demo::kGuardNpc;
     guard.text1 = "Keep to the road.";

@@ -100,9 +100,9 @@ void WorldScript::AddCreatedAvatars(DemoAccount& account) const {
         avatar.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
         avatar.SetJoinedSessionID(static_cast<std::int16_t>(demo::kWorldID));
         avatar.GetDRVector()->SetPos(CNTVector(demo::kStartX, 0.0f, demo::kStartZ));
-        // Dressed as it was made: its tribe's body, nothing in hand.
+        // Dressed as it was made: its nation's garb, nothing in hand.
         avatar.SetAppearance(std::vector<std::int32_t>(12, 0));
-        avatar.SetAppearanceElement(demo::kBodyElement, demo::BodyItemOf(a.templateID));
+        avatar.SetAppearanceElement(demo::kBodyElement, demo::NationGarbOf(a.templateID));
         avatar.SetAniID(1001);
         TPrivData data;
         data.SetLevel(1);

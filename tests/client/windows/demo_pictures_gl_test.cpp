@@ -1,6 +1,6 @@
 // Windows drawn on the demo data set's own pictures into a real GL context at the base size and read back:
 // what the player sees of the actions menu's tooltips, the name change, the guild creation, the windows'
-// close buttons and the small boxes' buttons on their frames.
+// close buttons, the store's page buttons and the small boxes' buttons on their frames.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/engine/draw_text.h"
@@ -25,6 +27,7 @@
 #include "client/windows/community/name_change_wnd.h"
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
+#include "client/windows/items/store.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_gl_fixture.h"
@@ -56,7 +59,9 @@ protected:
                                              "vs_title.shd",
                                              "guild_create.shd",
                                              "guild_create_noblend.shd",
-                                             "close.shd"};
+                                             "close.shd",
+                                             "store01.shd",
+                                             "store02.shd"};
         for (const char* name : kNames) {
             const std::string path = std::string("Interface/") + name;
             m_files.Write(path, testsupport::DemoDataSet().at(path));
@@ -269,6 +274,38 @@ TEST_F(DemoPicturesGL, EveryCloseButtonShowsTheClosePicturesMark) {
             << int{mark[0]} << " " << int{mark[1]} << " " << int{mark[2]};
         c.close();
     }
+}
+
+// The store's page buttons, up at the top of its goods and down at their bottom, show an arrow on a face in
+// an edge, not a plain square: a tenth of the button at least stands out from its most common colour.
+TEST_F(DemoPicturesGL, TheStoresPageButtonsShowTheirArrows) {
+    CStore& store = *main.WindowOf<CStore>();
+    store.Create();
+    store.Show();
+    ASSERT_TRUE(store.IsShow());
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(store);
+    for (const auto& [name, button] :
+         {std::pair{"previous page", &store.PrevPageButton()}, {"next page", &store.NextPageButton()}}) {
+        SCOPED_TRACE(name);
+        const GUIPoint at = button->GetRectPos();
+        const GUIPoint size = button->GetRectSize();
+        ASSERT_GT(size.x * size.y, 0);
+        std::map<std::tuple<int, int, int>, int> counts;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x; ++x) ++counts[{At(x, y)[0], At(x, y)[1], At(x, y)[2]}];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto [r0, g0, b0] = most->first;
+        int marked = 0;
+        for (const auto& [colour, n] : counts) {
+            const auto [r, g, b] = colour;
+            if (std::abs(r - r0) + std::abs(g - g0) + std::abs(b - b0) > 90) marked += n;
+        }
+        EXPECT_GE(marked * 10, size.x * size.y) << marked << " of " << size.x * size.y << " pixels stand out";
+    }
+    store.Close(false);
 }
 
 // The small boxes drawn on the shared number-box sheet show a button face in their frame where the cut of
