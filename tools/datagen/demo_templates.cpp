@@ -337,6 +337,7 @@ void AddAvatarTemplates(DataSet& set) {
     for (auto& r : races) {
         // A new avatar of the tribe is made dressed in the tribe's body.
         r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::BodyItemOf(r.templateID);
+        r.values = demo::kTribeBaseValues;
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;
