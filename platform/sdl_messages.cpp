@@ -368,8 +368,11 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             TranslateWindow(e.window);
             break;
+        case SDL_QUIT:
+            // The desktop asks the program to end (its last window closed, the session ending): a close.
+            Post(WM_CLOSE, 0, 0);
+            break;
         default:
-            // SDL_QUIT is not a close: only WM_CLOSE ends the client.
             break;
     }
 }
@@ -535,6 +538,12 @@ void SynthesizeWindowClose() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(e);
+}
+
+void SynthesizeQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
     Push(e);
 }
 

@@ -12,7 +12,7 @@
 // held, and for F10), WM_CHAR with the CP949 bytes of typed text (and 8, 13 and 9 for Backspace, Enter,
 // keypad Enter and Tab, as the keyboard translation of Windows gives them), WM_IME_COMPOSITION (GCS_COMPSTR)
 // whenever the input method's composition string changes, focus and size messages, and the window
-// manager's close button as WM_SYSCOMMAND SC_CLOSE. SIGTERM and SIGINT post WM_CLOSE.
+// manager's close button as WM_SYSCOMMAND SC_CLOSE. SDL's quit request, SIGTERM and SIGINT post WM_CLOSE.
 namespace platform {
 
 /// Takes the next message off the queue, first translating what SDL has waiting when the queue is empty.
@@ -58,6 +58,8 @@ void SynthesizeMouseMove(int x, int y);
 void SynthesizeMouseButton(int button, bool down, int x, int y, int clicks = 1);
 void SynthesizeMouseWheel(int notches);
 void SynthesizeWindowClose();
+/// The desktop's request that the program end (SDL's quit event).
+void SynthesizeQuit();
 void SynthesizeFocus(bool gained);
 /// Committed text and an input method's composition string, both UTF-8.
 void SynthesizeTextInput(const char* utf8);

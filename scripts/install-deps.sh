@@ -25,6 +25,8 @@ packages=(
   xfonts-base
   # xdg-open, through which the launcher and the client open web pages in the user's browser
   xdg-utils
+  # xprop and xdpyinfo: scripts/run-client.sh sizes the first window to the desktop's work area with them
+  x11-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The ids that the demo data set and the test server's world script share: a monster the server puts in
@@ -73,6 +74,10 @@ inline constexpr int32_t kXenaBodyItem = 10005;
 inline constexpr int32_t kAericanBodyItem = 10006;
 inline constexpr int32_t kRirishaBodyItem = 10007;
 inline constexpr int kBodyElement = 3;
+/// The six base values (power, intellect, stamina, dexterity, plyometric, KI) a tribe's template gives a
+/// new avatar: the demo's tribes start alike, with none, and the world makes its new avatars from them as
+/// the client does.
+inline constexpr std::array<int32_t, 6> kTribeBaseValues{};
 /// The body item of an avatar template, 0 for none.
 constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
     switch (avatarTemplateID) {

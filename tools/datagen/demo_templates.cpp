@@ -354,6 +354,7 @@ void AddAvatarTemplates(DataSet& set) {
     for (auto& r : races) {
         // A new avatar of the tribe is made dressed in the nation's garb.
         r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::NationGarbOf(r.templateID);
+        r.values = demo::kTribeBaseValues;
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;

@@ -169,6 +169,42 @@ float WorldScript::OwnMPRecovery() {
     return MPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMPRecovery());
 }
 
+namespace {
+
+/// The private data of an avatar made on the creation screen with its derived values.
+TPrivData Derived(const TPrivData& kept, std::int16_t templateID) {
+    TPrivData data(kept);
+    data.UpdateMaxHP(templateID);
+    data.UpdateMaxMP(templateID);
+    data.UpdateHPRecovery();
+    data.UpdateMPRecovery();
+    return data;
+}
+
+}  // namespace
+
+float WorldScript::EnteredMaxHP() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? static_cast<float>(Derived(created->data, created->templateID).GetMaxHP()) : OwnMaxHP();
+}
+
+float WorldScript::EnteredMaxMP() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? static_cast<float>(Derived(created->data, created->templateID).GetMaxMP()) : OwnMaxMP();
+}
+
+float WorldScript::EnteredHPRecovery() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? HPRecoveryRate(Derived(created->data, created->templateID).GetHPRecovery())
+                   : OwnHPRecovery();
+}
+
+float WorldScript::EnteredMPRecovery() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? MPRecoveryRate(Derived(created->data, created->templateID).GetMPRecovery())
+                   : OwnMPRecovery();
+}
+
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
@@ -263,8 +299,11 @@ void WorldScript::ResetWorld() {
 }
 
 void WorldScript::ResetOwnHPMP() {
-    m_fOwnHP = std::min(kEntryHP, OwnMaxHP());
-    m_fOwnMP = std::min(kEntryMP, OwnMaxMP());
+    m_fFirstHP = std::min(kEntryHP, OwnMaxHP());
+    m_fFirstMP = std::min(kEntryMP, OwnMaxMP());
+    if (EnteredCreatedAvatar()) return;
+    m_fOwnHP = m_fFirstHP;
+    m_fOwnMP = m_fFirstMP;
 }
 
 const WorldScript::Handler WorldScript::kHandlers[] = {
@@ -313,7 +352,7 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_nOwnWorld =
                 tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
-            m_nEnteredSlot = tryOn.avatarSlot;
+            SwitchOwnAvatar(tryOn.avatarSlot);
             return true;
         }
         case 1007:
@@ -336,7 +375,7 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             // it, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
-            m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
+            m_fOwnHP = static_cast<float>(2 * static_cast<int>(EnteredMaxHP()) / 3);
             // Its foes go back to their rounds.
             for (auto& [id, m] : m_Monsters) m.fighting = false;
             if (InFirstWorld())
@@ -437,6 +476,7 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         DemoAccount account = Account(ownName, ownGold);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            KeepOwnHPMP();
             AddCreatedAvatars(account);
         }
         reply.avatars = std::move(account.avatars);
@@ -673,7 +713,7 @@ void WorldScript::StepDuel() {
         StartDuel();
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
         // Time is up: the fighter with the larger share of its HP left wins.
-        const float own = m_fOwnHP / OwnMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
+        const float own = m_fOwnHP / EnteredMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
         EndDuel(own > other ? kDuelWon : own < other ? kDuelLost : kDuelTied);
     } else if (m_nDuelEndStep) {
         OtherDuelTurn();
@@ -701,7 +741,7 @@ void WorldScript::StartDuel() {
         return d;
     };
     m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{
-        fighter(kOwnAvatarID, m_fOwnHP, OwnMaxHP(), m_fOwnX, m_fOwnZ),
+        fighter(kOwnAvatarID, m_fOwnHP, EnteredMaxHP(), m_fOwnX, m_fOwnZ),
         fighter(kOtherAvatarID, m_fOtherDuelHP, kDuelMaxHP, m_Other.x, m_Other.z)}}));
 }
 
@@ -1066,8 +1106,8 @@ void WorldScript::Step() {
     }
     // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
     if (!m_bOwnFought && m_fOwnHP > 0.0f) {
-        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery() * seconds);
-        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery() * seconds);
+        m_fOwnHP = std::min(EnteredMaxHP(), m_fOwnHP + EnteredHPRecovery() * seconds);
+        m_fOwnMP = std::min(EnteredMaxMP(), m_fOwnMP + EnteredMPRecovery() * seconds);
     }
     m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {

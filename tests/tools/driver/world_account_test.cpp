@@ -81,4 +81,35 @@ TEST_F(WorldScriptTest, TheCreatedAvatarEntersOwningNothingAndTheFirstWithItsOwn
     EXPECT_NE(items[0].find("{0, 1000, 10001, 0, 1, 1}"), std::string::npos) << items[0];
 }
 
+// Each avatar of the account keeps its own HP and MP: the created one enters whole, as the client made it,
+// and what it loses stays its own through the first avatar's entry and new logons, while the first avatar
+// enters with its own.
+TEST_F(WorldScriptTest, EachAvatarKeepsItsOwnHPAndMPAcrossEntriesAndLogons) {
+    const driver::NamedRequest enterNew{"CS_TryOnSession", {kWorld, "3"}};
+    const driver::NamedRequest enterFirst{"CS_TryOnSession", {kWorld, "1"}};
+    auto made = Options({Create(2, "Brannoc", 3), enterNew, kEnter, kLast});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(made, lines)) << Joined(lines);
+    // A Kanhoa of level 1 with no base values: HP 60 + 6 + the defence share 3, MP 40 + 4.
+    EXPECT_EQ(m_world->OwnHP(), 69.0f);
+    EXPECT_EQ(m_world->OwnMP(), 44.0f);
+    m_world->WoundOwnAvatar(30.0f);
+
+    struct Step {
+        driver::NamedRequest entry;
+        float hp, mp;
+    } steps[] = {
+        {enterFirst, WorldScript::kEntryHP, WorldScript::kEntryMP},
+        {enterNew, 30.0f, 44.0f},
+    };
+    for (const Step& step : steps) {
+        auto options = Options({step.entry, kEnter, kLast});
+        lines.clear();
+        ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+        EXPECT_EQ(m_world->EnteredSlot(), std::stoi(step.entry.args[1]));
+        EXPECT_EQ(m_world->OwnHP(), step.hp);
+        EXPECT_EQ(m_world->OwnMP(), step.mp);
+    }
+}
+
 }  // namespace
