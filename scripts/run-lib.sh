@@ -162,3 +162,81 @@ fitting_window_size() {
   fi
   pick_window_size "$w" "$h" "$fw" "$fh"
 }
+
+# set_window_size FILE WIDTH HEIGHT: the client's window in the configuration FILE set to WIDTH x HEIGHT: the
+# width and height keys of its SCENE section (names in any case, as the client reads them; added at the
+# section's end when missing, and the section with them when it is), every other line as it was, each line
+# ending as it did. The file is replaced in one step, so a reader never sees half of it.
+set_window_size() {
+  local file=$1 width=$2 height=$3 temp
+  temp=$(mktemp "$file.XXXXXX") || return 1
+  awk -v width="$width" -v height="$height" '
+    function trim(text) { sub(/^[ \t]+/, "", text); sub(/[ \t]+$/, "", text); return text }
+    # The keys the section lacks, before the line that ends it.
+    function add_missing() {
+      if (!done["width"]) printf "width=%s%s", width, eol
+      if (!done["height"]) printf "height=%s%s", height, eol
+      done["width"] = done["height"] = 1
+    }
+    BEGIN { eol = "\n" }
+    {
+      line = $0
+      if (NR == 1) sub(/^\xef\xbb\xbf/, "", line)
+      cr = sub(/\r$/, "", line)
+      if (NR == 1 && cr) eol = "\r\n"
+      if (line ~ /^[ \t]*\[.*\][ \t]*$/) {
+        if (scene) add_missing()
+        header = trim(line)
+        scene = tolower(trim(substr(header, 2, length(header) - 2))) == "scene"
+        seen = seen || scene
+      } else if (scene && index(line, "=") > 0) {
+        name = substr(line, 1, index(line, "=") - 1)
+        key = tolower(trim(name))
+        if ((key == "width" || key == "height") && !done[key]) {
+          done[key] = 1
+          printf "%s=%s%s", name, key == "width" ? width : height, cr ? "\r\n" : "\n"
+          next
+        }
+      }
+      print $0
+    }
+    END {
+      if (!seen) printf "[SCENE]%s", eol
+      if (scene || !seen) add_missing()
+    }
+  ' "$file" >"$temp" && chmod --reference="$file" "$temp" && mv -f "$temp" "$file" || {
+    rm -f "$temp"
+    return 1
+  }
+}
+
+# thread_running PID NAME: whether the process PID has a thread of that name now.
+thread_running() {
+  local comm name
+  for comm in /proc/"$1"/task/*/comm; do
+    { read -r name <"$comm"; } 2>/dev/null || continue
+    [ "$name" = "$2" ] && return 0
+  done
+  return 1
+}
+
+# fit_launcher_window CONFIG LAUNCHER WIDTH HEIGHT: sizes the client's first window in CONFIG, the
+# configuration the launcher of process LAUNCHER makes with its defaults for the whole game (a window of
+# 1366 x 768) on its first update run. The launcher writes the file only in its update runs (the thread
+# "tellwyn-update"), each write replacing the whole file: the size goes in once the file is there and that
+# run has ended, so that no write of the launcher's is lost and none loses it; Start, which waits for the
+# run's end, starts a client that opens its window at this size. Returns at once when the launcher ends
+# first.
+fit_launcher_window() {
+  local config=$1 launcher=$2 width=$3 height=$4 key
+  key=$(process_key "$launcher")
+  while [ -n "$key" ] && [ "$(process_key "$launcher")" = "$key" ]; do
+    if [ -e "$config" ] && ! thread_running "$launcher" tellwyn-update; then
+      set_window_size "$config" "$width" "$height" &&
+        echo "run-launcher: the client's first window is $width x $height, to fit this desktop"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 0
+}
