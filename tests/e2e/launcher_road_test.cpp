@@ -170,7 +170,10 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
             return false;
         },
         std::chrono::minutes(2), 500ms);
-    ASSERT_TRUE(handedOver) << "Start did not end the launcher:\n" << ScriptOutput();
+    if (!handedOver) SavePng(m_x->Grab(), m_artefacts / "00-launcher.png");
+    ASSERT_TRUE(handedOver) << "Start did not end the launcher:\n"
+                            << ScriptOutput() << "its log:\n"
+                            << ReadWholeFile(m_demo / "config/Kivo/Orvik/Tellwyn.log") << Saw("00-launcher");
 
     const pid_t client = WaitForProgram("corvane", 60s);
     ASSERT_GT(client, 0) << "Start started no client:\n" << ScriptOutput();
@@ -204,11 +207,9 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
     EXPECT_TRUE(ShowsWorld(inWorld)) << "no world" << Saw("04-in-world");
 
     // The player leaves through the exit window; the script then stops the world and ends.
-    const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
     m_x->Key("0");
-    const Picture exitWindow =
-        Shot("05-exit-window", [&](const Picture& p) { return ChangedShare(p, inWorld, exitArea) > 0.05; });
-    EXPECT_GT(ChangedShare(exitWindow, inWorld, exitArea), 0.05) << "no exit window" << Saw("05-exit-window");
+    const Picture exitWindow = Shot("05-exit-window", ShowsExitWindow);
+    EXPECT_TRUE(ShowsExitWindow(exitWindow)) << "no exit window" << Saw("05-exit-window");
     m_x->Click(Layout::kExitX, Layout::ExitRowY(3));
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !Runs(client, clientProgram); }, 60s, 20ms))
         << "the client did not end";
