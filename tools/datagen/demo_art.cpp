@@ -17,6 +17,12 @@
 
 namespace datagen {
 
+namespace {
+
+constexpr Rgba kButtonEdgeRgba{kButtonEdge.r, kButtonEdge.g, kButtonEdge.b, 255};
+
+}  // namespace
+
 std::string Shd(const std::vector<std::string>& frames) {
     return fixtures::WriteShd("SHD01", frames);
 }
@@ -45,7 +51,7 @@ void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill) {
 void ButtonAt(Canvas& c, int x, int y, int w, int h, int look) {
     static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
     const int edge = std::max(2, h / 12);
-    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : kButtonEdgeRgba);
     c.Rect(x + edge, y + edge, x + w - edge, y + h - edge, kFace[look]);
 }
 
@@ -54,7 +60,7 @@ namespace {
 Canvas Button(int look) {
     static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
     Canvas c(96, 24, kFace[look]);
-    c.Border(2, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Border(2, look == 2 ? Rgba{20, 24, 36, 255} : kButtonEdgeRgba);
     return c;
 }
 
