@@ -10,11 +10,13 @@
 #include <csignal>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/cp949.h"
 #include "platform/sdl_window.h"
+#include "platform/x11_keys.h"
 
 namespace platform {
 namespace {
@@ -368,6 +370,18 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             TranslateWindow(e.window);
             break;
+        case SDL_SYSWMEVENT:
+            // A key SDL drops (the line end a paste types) goes on as the key the player means by it.
+            if (e.syswm.msg) {
+                if (const std::optional<x11::KeyStandIn> key = x11::StandInFor(*e.syswm.msg)) {
+                    SDL_KeyboardEvent k{};
+                    k.type = key->down ? SDL_KEYDOWN : SDL_KEYUP;
+                    k.state = key->down ? SDL_PRESSED : SDL_RELEASED;
+                    k.keysym.scancode = static_cast<SDL_Scancode>(key->scancode);
+                    TranslateKey(k);
+                }
+            }
+            break;
         default:
             // SDL_QUIT is not a close: only WM_CLOSE ends the client.
             break;
@@ -376,8 +390,11 @@ void Translate(const SDL_Event& e) {
 
 // Without a display the queue still carries synthetic events.
 bool EnsureEvents() {
-    if (InitVideo()) return true;
-    return SDL_WasInit(SDL_INIT_EVENTS) != 0 || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!InitVideo() && SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        return false;
+    // The keys SDL gives no key event for come only with the window system's own events.
+    if (SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) != SDL_ENABLE) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
 }
 
 void Pump() {
@@ -554,6 +571,10 @@ void SynthesizeTextInput(const char* utf8) {
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
     Push(e);
+}
+
+bool SynthesizeXKey(uint32_t keysym, bool down) {
+    return EnsureEvents() && x11::PushKeySym(keysym, down);
 }
 
 void SynthesizeTextEditing(const char* utf8) {

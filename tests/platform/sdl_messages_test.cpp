@@ -96,31 +96,47 @@ TEST_F(QuickInput, AKeyPressIsReadByOneFrameWhateverTheFrameRate) {
 
 // Tab and Enter move the typing between boxes or end it: the press, its character and the release each end
 // the frame's messages, so the text typed before and after the key reaches the frames apart from it, in
-// order, whether a window reads the press or the release.
+// order, whether a window reads the press or the release. The line end comes as the Return key, or as the
+// Linefeed key that pasted text and typing tools send for a newline, for which SDL gives no key event.
 TEST_F(QuickInput, TabAndEnterTheirCharactersAndTheirReleasesEachEndTheFramesMessages) {
-    platform::FlushMessages();
-    platform::SynthesizeTextInput("ab");
-    platform::SynthesizeKey(VK_TAB, true);
-    platform::SynthesizeKey(VK_TAB, false);
-    platform::SynthesizeTextInput("cd");
-    platform::SynthesizeKey(VK_RETURN, true);
-    platform::SynthesizeKey(VK_RETURN, false);
-    platform::SynthesizeTextInput("e");
-    std::vector<std::string> frames;
-    for (int f = 0; f < 8; ++f) {
-        MSG msg{};
-        std::string line;
-        while (platform::PeekMessage(msg)) {
-            if (msg.message == WM_CHAR)
-                line += msg.wParam >= 32 ? std::string(1, static_cast<char>(msg.wParam))
-                                         : "#" + std::to_string(msg.wParam);
-            if (msg.message == WM_KEYDOWN) line += "[down " + std::to_string(msg.wParam) + "]";
-            if (msg.message == WM_KEYUP) line += "[up " + std::to_string(msg.wParam) + "]";
+    struct LineEnd {
+        const char* name;
+        std::function<bool(bool)> send;
+    };
+    const LineEnd lineEnds[] = {
+        {"Return",
+         [](bool down) {
+             platform::SynthesizeKey(VK_RETURN, down);
+             return true;
+         }},
+        {"Linefeed", [](bool down) { return platform::SynthesizeXKey(platform::kXKeyLinefeed, down); }},
+    };
+    for (const LineEnd& end : lineEnds) {
+        SCOPED_TRACE(end.name);
+        platform::FlushMessages();
+        platform::SynthesizeTextInput("ab");
+        platform::SynthesizeKey(VK_TAB, true);
+        platform::SynthesizeKey(VK_TAB, false);
+        platform::SynthesizeTextInput("cd");
+        ASSERT_TRUE(end.send(true)) << "no X display with the key";
+        ASSERT_TRUE(end.send(false));
+        platform::SynthesizeTextInput("e");
+        std::vector<std::string> frames;
+        for (int f = 0; f < 8; ++f) {
+            MSG msg{};
+            std::string line;
+            while (platform::PeekMessage(msg)) {
+                if (msg.message == WM_CHAR)
+                    line += msg.wParam >= 32 ? std::string(1, static_cast<char>(msg.wParam))
+                                             : "#" + std::to_string(msg.wParam);
+                if (msg.message == WM_KEYDOWN) line += "[down " + std::to_string(msg.wParam) + "]";
+                if (msg.message == WM_KEYUP) line += "[up " + std::to_string(msg.wParam) + "]";
+            }
+            frames.push_back(line);
         }
-        frames.push_back(line);
+        EXPECT_EQ(frames, (std::vector<std::string>{"ab[down 9]", "#9", "[up 9]", "cd[down 13]", "#13",
+                                                    "[up 13]", "e", ""}));
     }
-    EXPECT_EQ(frames, (std::vector<std::string>{"ab[down 9]", "#9", "[up 9]", "cd[down 13]", "#13", "[up 13]",
-                                                "e", ""}));
 }
 
 /// What a frame was handed and read, as one line: the messages in order ("move x,y", "press x,y", "release
