@@ -22,8 +22,8 @@ namespace platform {
 /// frame when the pointer moved since the last one), so each edge is read by a frame, in order, however
 /// many came between two frames. A press of Tab or Enter, its character and its release each go out with a
 /// frame of their own after them as well, so the boxes the keys move the typing between take the text typed
-/// before and after the key in order. After PostQuitMessage the next message taken is WM_QUIT (wParam: the
-/// exit code).
+/// before and after the key in order; keys and text typed while Tab or Enter is still held come after its
+/// release. After PostQuitMessage the next message taken is WM_QUIT (wParam: the exit code).
 bool PeekMessage(MSG& msg);
 void PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

@@ -196,7 +196,7 @@ TEST_P(TypingLineEndAppTest, ANameAndLineEndTypedWithinOneFrameCreateTheAvatarUn
 }
 
 // The guild creation window reads Tab at its release: a name, Tab and a password typed within one frame
-// still fill the two boxes apart.
+// still fill the two boxes apart, also when the password's first key goes down before Tab is let go.
 TEST_F(TypingKeysAppTest, AGuildNameTabAndPasswordTypedWithinOneFrameFillTheirOwnBoxes) {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
@@ -205,18 +205,39 @@ TEST_F(TypingKeysAppTest, AGuildNameTabAndPasswordTypedWithinOneFrameFillTheirOw
     CGuildCreate* create = main.WindowOf<CGuildCreate>();
     ASSERT_NE(create, nullptr);
     create->Create();
-    create->OpenMode(true, -1);
-    create->FocusName();
-    InterfaceFrames(2);
-    ASSERT_EQ(create->GetFocus(), CGuildCreate::kName);
-    platform::SynthesizeTextInput("Greenwardens");
-    Press(VK_TAB);
-    platform::SynthesizeTextInput("7391");
-    InterfaceFrames(6);
-    EXPECT_EQ(create->Name(), "Greenwardens");
-    EXPECT_EQ(create->GetFocus(), CGuildCreate::kPassword);
-    EXPECT_TRUE(create->HoldsPassword());
-    create->Close(false);
+    struct Case {
+        const char* name;
+        std::function<void()> tabAndPassword;
+    };
+    const Case cases[] = {
+        {"Tab let go before the password",
+         [] {
+             Press(VK_TAB);
+             platform::SynthesizeTextInput("7391");
+         }},
+        // A fast typist's next key goes down before Tab is let go.
+        {"the password begun while Tab is held",
+         [] {
+             platform::SynthesizeKey(VK_TAB, true);
+             platform::SynthesizeTextInput("7");
+             platform::SynthesizeKey(VK_TAB, false);
+             platform::SynthesizeTextInput("391");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create->OpenMode(true, -1);
+        create->FocusName();
+        InterfaceFrames(2);
+        ASSERT_EQ(create->GetFocus(), CGuildCreate::kName);
+        platform::SynthesizeTextInput("Greenwardens");
+        c.tabAndPassword();
+        InterfaceFrames(6);
+        EXPECT_EQ(create->Name(), "Greenwardens");
+        EXPECT_EQ(create->GetFocus(), CGuildCreate::kPassword);
+        EXPECT_TRUE(create->HoldsPassword());
+        create->Close(false);
+    }
 }
 
 // In the world, the line end that starts the chat input, a line and the line end that sends it, all typed
