@@ -128,6 +128,33 @@ TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
     EXPECT_EQ(m_world->FriendInserts(), 1);
 }
 
+// The friend list's state answer: the other avatar, standing in the world, is online there (its last value,
+// the one the client reads as online); the own account's second avatar is not.
+TEST_F(WorldScriptTest, AFriendInTheWorldIsReportedOnlineAndAnAbsentOneOffline) {
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Friendlist_Insert", {"Tamsin", "0"}},
+                            {"CS_Friendlist_Insert", {"Sefa", "0"}},
+                            {"CS_Friendlist_OnOff", {}}});
+    options.waitFor = {"SC_Friend_Info", "SC_Friend_Info"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> states = LinesOf(lines, "SC_Friend_Info");
+    ASSERT_EQ(states.size(), 2u) << Joined(lines);
+    struct Case {
+        const char* name;
+        std::string state;
+    };
+    for (const Case& c : {Case{"Tamsin", "value3=" + kWorld + ", value4=0, flag=1)"},
+                          Case{"Sefa", "value3=0, value4=0, flag=0)"}}) {
+        const auto line = std::find_if(states.begin(), states.end(), [&](const std::string& l) {
+            return l.find(std::string("name=\"") + c.name + "\"") != std::string::npos;
+        });
+        ASSERT_NE(line, states.end()) << c.name << ": " << Joined(lines);
+        EXPECT_TRUE(line->ends_with(c.state)) << *line;
+    }
+}
+
 TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
     // Power by 1, KI by 5 of which only 1 is left, then nothing is left to spend and the raise is refused;
     // so is a stat out of range.
