@@ -466,6 +466,43 @@ static void AddVisitedStandArt(DataSet& set) {
     set["Interface/private_store2.shd"] = Shd({WindowFrame(1024, 1024).Png()});
 }
 
+/// A row button's mark drawn into its look at (x, y): the look is 156 x 80 and shows 20 x 20, so a mark is
+/// drawn wide, as the button squeezes it.
+using RowButtonMark = void (*)(Canvas&, int x, int y);
+
+/// The delete button's mark: a white cross.
+static void DrawCross(Canvas& c, int x, int y) {
+    const Rgba white{250, 246, 240, 255};
+    // Each stroke a band 3 pixels wide on the screen (24 of the look's pixels across) from corner to corner.
+    for (const auto& [x0, x1] : {std::pair{x + 40, x + 116}, std::pair{x + 116, x + 40}}) {
+        const float y0 = static_cast<float>(y + 16), y1 = static_cast<float>(y + 64);
+        c.Triangle(static_cast<float>(x0 - 12), y0, static_cast<float>(x0 + 12), y0,
+                   static_cast<float>(x1 + 12), y1, white);
+        c.Triangle(static_cast<float>(x0 - 12), y0, static_cast<float>(x1 + 12), y1,
+                   static_cast<float>(x1 - 12), y1, white);
+    }
+}
+
+/// The whisper button's mark: a white speech bubble with its tail at the lower left.
+static void DrawSpeechBubble(Canvas& c, int x, int y) {
+    const Rgba white{250, 246, 240, 255};
+    c.Rect(x + 34, y + 16, x + 122, y + 52, white);
+    c.Triangle(static_cast<float>(x + 48), static_cast<float>(y + 50), static_cast<float>(x + 76),
+               static_cast<float>(y + 50), static_cast<float>(x + 42), static_cast<float>(y + 66), white);
+    for (const int dot : {56, 78, 100}) c.Rect(x + dot - 5, y + 31, x + dot + 5, y + 38, {40, 90, 110, 255});
+}
+
+/// A list row's button in its three looks side by side from (0, top), each 156 x 80: the face of the look
+/// with a dark edge and the button's mark.
+static void RowButtonLooks(Canvas& c, int top, const Rgba (&faces)[3], RowButtonMark mark) {
+    for (int look = 0; look < 3; ++look) {
+        const int x = 156 * look;
+        c.Rect(x, top, x + 156, top + 80, {20, 24, 36, 255});
+        c.Rect(x + 8, top + 4, x + 148, top + 76, faces[look]);
+        mark(c, x, top);
+    }
+}
+
 /// The party window's title, member lines, HP gauge and leave button; the friend list's frame, tabs and row
 /// buttons.
 static void AddCommunityArt(DataSet& set) {
@@ -477,8 +514,20 @@ static void AddCommunityArt(DataSet& set) {
     }()});
     set["Interface/party_line.shd"] = plain(256, 32, {30, 110, 120, 255});
     set["Interface/party_line2.shd"] = plain(256, 32, {0, 0, 0, 0});
-    set["Interface/party_hp_gage.shd"] = plain(256, 32, {200, 40, 40, 255});
-    set["Interface/party_hp_light.shd"] = plain(256, 8, {255, 140, 140, 255});
+    // The HP gauge and its light: the party's and the duel panel's lines cut the gauge's top 169 x 18 into
+    // 8 rows from 7 below the line's top and the light's 169 x 4 into 4 rows from 6 below it, while the
+    // names' letters stand from 10 below it. So the gauge is red only in its top 6 rows (the top 3 rows on
+    // the screen) and the light only in its top 2: a thin strip over the names, not through them.
+    set["Interface/party_hp_gage.shd"] = Shd({[] {
+        Canvas c(256, 32, {0, 0, 0, 0});
+        c.Rect(0, 0, 256, 6, {200, 40, 40, 255});
+        return c.Png();
+    }()});
+    set["Interface/party_hp_light.shd"] = Shd({[] {
+        Canvas c(256, 8, {0, 0, 0, 0});
+        c.Rect(0, 0, 256, 2, {255, 140, 140, 255});
+        return c.Png();
+    }()});
     set["Interface/party_leave.shd"] = Shd({[] {
         Canvas c(128, 128, {0, 0, 0, 0});
         c.Rect(0, 0, 97, 25, {110, 60, 60, 255});
@@ -495,12 +544,13 @@ static void AddCommunityArt(DataSet& set) {
     set["Interface/vs4.shd"] = plain(64, 64, {0, 0, 0, 0});
     set["Interface/guild_info.shd"] = Shd({[] {
         Canvas c(512, 2048, {0, 0, 0, 0});
-        c.Rect(0, 1648, 468, 1728, {170, 60, 60, 255});
+        RowButtonLooks(c, 1648, {{170, 60, 60, 255}, {200, 90, 90, 255}, {120, 40, 40, 255}}, DrawCross);
         return c.Png();
     }()});
     set["Interface/guild_info_noblend.shd"] = Shd({[] {
         Canvas c(512, 2048, {0, 0, 0, 0});
-        c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
+        RowButtonLooks(c, 1808, {{60, 140, 170, 255}, {90, 170, 200, 255}, {40, 100, 125, 255}},
+                       DrawSpeechBubble);
         return c.Png();
     }()});
     // The NPC window's backs, its service buttons' three looks on the second back.
