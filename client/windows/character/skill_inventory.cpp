@@ -129,6 +129,7 @@ void SkillInventory::MakeGrids() {
 void SkillInventory::SetLayout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
     m_nWidth = ScaleX(7 * kBookCellPixels);
+    m_nHeight = Height();
     if (reset) {
         m_nX = screen.width - ScaleX(221) - ScaleX(253) - m_nWidth;
         m_nY = ScaleY(215) + 64;
