@@ -1,6 +1,7 @@
 // The demo set's pictures and sounds, drawn and synthesised here: window frames, buttons, icons, cursors,
 // loading pictures, terrain textures, effect sounds and music.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -392,6 +393,36 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
+/// A four-cornered shape, its corners in order round it.
+static void Quad(Canvas& c, const std::array<std::pair<float, float>, 4>& p, Rgba colour) {
+    c.Triangle(p[0].first, p[0].second, p[1].first, p[1].second, p[2].first, p[2].second, colour);
+    c.Triangle(p[0].first, p[0].second, p[2].first, p[2].second, p[3].first, p[3].second, colour);
+}
+
+/// The repair tool's three pictures side by side, 256 x 256 each: a hammer swinging down onto the point the
+/// pointer clicks. The tool is drawn 64 x 64 from 28 pixels up and left of the pointer, and the item's
+/// tooltip opens from 10 pixels below it: the hammer lies wholly above that, its head striking at the
+/// pointer from the upper left (the picture's (112, 112)), its handle reaching up and left.
+static Canvas RepairHammerSheet() {
+    Canvas sheet(1024, 256, {0, 0, 0, 0});
+    constexpr float kPi = 3.14159265f;
+    for (int n = 0; n < 3; ++n) {
+        const float left = 256.0f * static_cast<float>(n);
+        // The swing: the handle leans from 60 degrees above the level to 30.
+        const float a = (60.0f - 15.0f * static_cast<float>(n)) * kPi / 180.0f;
+        const float ux = -std::cos(a), uy = -std::sin(a);  // from the head up the handle
+        const float px = -uy, py = ux;                     // across the handle
+        const float hx = left + 100.0f, hy = 100.0f;       // the head's middle, just up-left of the pointer
+        const auto at = [&](float along, float across) {
+            return std::pair{hx + ux * along + px * across, hy + uy * along + py * across};
+        };
+        Quad(sheet, {at(10, -7), at(110, -7), at(110, 7), at(10, 7)}, {150, 100, 60, 255});
+        Quad(sheet, {at(-14, -34), at(14, -34), at(14, 34), at(-14, 34)}, {200, 200, 210, 255});
+        Quad(sheet, {at(-14, -34), at(-6, -34), at(-6, 34), at(-14, 34)}, {240, 240, 250, 255});
+    }
+    return sheet;
+}
+
 /// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait the
 /// NPCs show, the treasure window's frame, and the repair tool's three turning pictures side
 /// by side.
@@ -419,16 +450,7 @@ static void AddRefineAndRepairArt(DataSet& set) {
         portrait.Rect(88, 74, 100, 84, {200, 60, 60, 255});
         return portrait.Png();
     }()});
-    set["Interface/itemrepair_tool.shd"] = Shd({[] {
-        Canvas sheet(1024, 256, {0, 0, 0, 0});
-        for (int n = 0; n < 3; ++n) {
-            const int left = 256 * n;
-            const int tilt = 40 * n;
-            sheet.Rect(left + 40, 40 + tilt, left + 216, 88 + tilt, {200, 200, 210, 255});
-            sheet.Rect(left + 104, 88 + tilt / 2, left + 152, 232, {150, 100, 60, 255});
-        }
-        return sheet.Png();
-    }()});
+    set["Interface/itemrepair_tool.shd"] = Shd({RepairHammerSheet().Png()});
 }
 
 /// The NPC store: its frame sheet with the tab button's looks and the page arrows, and its back.
@@ -614,7 +636,9 @@ static void AddGambleArt(DataSet& set) {
     }()});
     set["Interface/gamble2.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(512, 512);
-        sheet.Rect(254, 0, 465, 22, {230, 200, 120, 255});
+        // The chosen choice's look: a deep gold under a pale gold edge, dark enough for its white label.
+        sheet.Rect(254, 0, 465, 22, {236, 210, 140, 255});
+        sheet.Rect(255, 1, 464, 21, {104, 72, 24, 255});
         sheet.Rect(254, 22, 465, 44, {86, 116, 170, 255});
         sheet.Rect(254, 44, 465, 66, {40, 54, 86, 255});
         sheet.Rect(254, 99, 465, 121, {62, 84, 128, 255});
@@ -628,11 +652,14 @@ static void AddGambleArt(DataSet& set) {
 /// The duel's pictures: the hourglass (frame, the two sand halves and the stream side by side), the start
 /// banner, the end banners stacked (win, loss, tie), the panel's flag and the PvP sign's looks.
 static void AddDuelArt(DataSet& set) {
+    // The hourglass stands 3 pixels below the screen's top, right under the overlay's version and frame-rate
+    // lines, whose letters run down to 22: its frame keeps its top 20 rows clear and its upper sand (drawn
+    // from 8 below the frame's top, each row in its own place) its top 12, so the glass begins below them.
     set["Interface/pk_timer.shd"] = Shd({[] {
         Canvas c(128, 128, {0, 0, 0, 0});
-        c.Rect(0, 0, 36, 88, {60, 50, 30, 255});
-        c.Rect(3, 3, 33, 85, {24, 28, 44, 200});
-        c.Rect(36, 0, 62, 36, {240, 200, 90, 255});
+        c.Rect(0, 20, 36, 88, {60, 50, 30, 255});
+        c.Rect(3, 23, 33, 85, {24, 28, 44, 200});
+        c.Rect(36, 12, 62, 36, {240, 200, 90, 255});
         c.Rect(62, 0, 88, 36, {240, 200, 90, 255});
         c.Rect(88, 0, 94, 36, {250, 220, 120, 255});
         return c.Png();
