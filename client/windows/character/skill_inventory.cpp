@@ -8,6 +8,7 @@
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_text.h"
+#include "client/engine/draw_tool.h"
 #include "client/fx/event_system.h"
 #include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
@@ -40,6 +41,8 @@ constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
 constexpr int32_t kBookOtherStandBox = 19;
 constexpr int32_t kBookOwnStandBox = 18;
+constexpr float kOtherTabAlpha = 0.55f;
+constexpr Rgba kChosenTabEdge{236, 210, 140, 255};
 
 /// The row of a class's weapon tabs in the tab picture.
 int32_t BookTabRow(int32_t ownClass) {
@@ -107,7 +110,10 @@ void SkillInventory::Init() {
         back.EnableAlpha();
         back.SetAlpha(0.7f);
     }
-    for (CGUIWindow& tab : m_Tabs) tab.SetTexID("wepon_select_icon.shd");
+    for (CGUIWindow& tab : m_Tabs) {
+        tab.SetTexID("wepon_select_icon.shd");
+        tab.EnableAlpha();
+    }
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_SKILLINVENTORY);
@@ -268,9 +274,34 @@ void SkillInventory::OnDraw() {
                                    nullptr, nullptr, 0);
     m_CloseButton.Update(state.mouseX, state.mouseY);
     for (CGUIWindow& back : m_CellBacks) back.DrawAlpha();
-    for (CGUIWindow& tab : m_Tabs) tab.DrawAlpha();
+    DrawTabs();
     for (auto& page : m_Pages) page->OnDraw(*m_pDrawer, false);
     UpdateHover();
+}
+
+// The page of the weapon in hand is the one the attacks take their skill from: its tab stands out in a gold
+// frame, the other tabs dimmed.
+void SkillInventory::DrawTabs() {
+    const int32_t chosen = ChosenPage();
+    for (int32_t page = 0; page < kPages; ++page) {
+        CGUIWindow& tab = m_Tabs[static_cast<size_t>(page)];
+        tab.SetAlpha(page == chosen ? 1.0f : kOtherTabAlpha);
+        tab.DrawAlpha();
+    }
+    if (chosen < 0) return;
+    const CGUIWindow& tab = m_Tabs[static_cast<size_t>(chosen)];
+    const int32_t x = tab.m_nX, y = tab.m_nY, w = tab.m_nW, h = tab.m_nH, edge = 2;
+    const Rgba& gold = kChosenTabEdge;
+    CDrawTool draw;
+    draw.FillRect(x, y, x + w, y + edge, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x, y + h - edge, x + w, y + h, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x, y, x + edge, y + h, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x + w - edge, y, x + w, y + h, gold[0], gold[1], gold[2], gold[3]);
+}
+
+int32_t SkillInventory::ChosenPage() {
+    const int32_t page = WeaponType() - 11;
+    return page >= 0 && page < skill_index::kWeaponPages ? page : -1;
 }
 
 void SkillInventory::UpdateHover() {
