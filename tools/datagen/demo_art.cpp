@@ -125,6 +125,31 @@ Canvas Icon(int kind) {
             c.Disc(16, 19, 9, {40, 90, 220, 255});
             c.Rect(13, 5, 19, 11, {180, 180, 190, 255});
             break;
+        case 16:  // quick stab: a short silver blade on a dark red ground
+            c.Disc(16, 16, 12, {110, 30, 40, 255});
+            c.Triangle(9, 23, 22, 8, 24, 11, {220, 224, 232, 255});
+            c.Rect(7, 21, 12, 26, {120, 80, 40, 255});
+            break;
+        case 17:  // dart volley: three darts side by side
+            for (const int x : {8, 15, 22})
+                c.Triangle(static_cast<float>(x - 3), 25, static_cast<float>(x + 3), 25,
+                           static_cast<float>(x), 6, {200, 200, 210, 255});
+            c.Rect(4, 24, 28, 27, {150, 100, 60, 255});
+            break;
+        case 18:  // lullaby: a violet note
+            c.Disc(12, 22, 5, {170, 110, 230, 255});
+            c.Rect(15, 6, 18, 22, {170, 110, 230, 255});
+            c.Rect(15, 6, 25, 9, {170, 110, 230, 255});
+            break;
+        case 19:  // second wind: a green ring of breath
+            c.Disc(16, 16, 11, {70, 190, 120, 255});
+            c.Disc(18, 14, 6, {36, 36, 40, 255});
+            break;
+        case 20:  // iron skin: a grey plate with rivets
+            c.Rect(7, 7, 25, 25, {150, 155, 165, 255});
+            for (const auto& [x, y] : {std::pair{10, 10}, {22, 10}, {10, 22}, {22, 22}})
+                c.Disc(static_cast<float>(x), static_cast<float>(y), 2, {70, 72, 80, 255});
+            break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
             c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
@@ -827,8 +852,9 @@ void AddInterfaceArt(DataSet& set) {
     set["EffectTex/MarksMP.shd"] = SignFrames({80, 140, 255, 255});
     // The icons in the order of their pictures' kinds.
     std::vector<fixtures::PackEntry> icons;
-    for (const char* name : {"sword", "shield", "potion", "costume", "slash", "thrust", "scroll", "ring",
-                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing", "mana"})
+    for (const char* name : {"sword",    "shield", "potion", "costume", "slash",   "thrust",   "scroll",
+                             "ring",     "ore",    "clover", "sack",    "key",     "tempered", "rename",
+                             "blessing", "mana",   "stab",   "volley",  "lullaby", "wind",     "skin"})
         icons.push_back({std::string("icon_") + name, Icon(static_cast<int>(icons.size())).Png(), ""});
     set["Interface/icons.shm"] = fixtures::WriteShm01(icons);
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.

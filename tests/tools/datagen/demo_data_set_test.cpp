@@ -570,9 +570,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    // The sixteen icons come in one pack, the minimap pictures of the demo world and the portal's world in
-    // another, the emblem of the guild the world founds in a third.
-    EXPECT_EQ(containers.size() + 16 + 2 + 1, m_Bank.GetTextureCount());
+    // The twenty-one icons come in one pack, the minimap pictures of the demo world and the portal's world
+    // in another, the emblem of the guild the world founds in a third.
+    EXPECT_EQ(containers.size() + 21 + 2 + 1, m_Bank.GetTextureCount());
     EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
     EXPECT_NE(m_Bank.Find("Nusamlatana"), nullptr) << "the picture the minimap list names for the portal's";
     EXPECT_NE(m_Bank.Find("GUILD_EM_" + std::to_string(demo::kDemoGuildID)), nullptr);
