@@ -41,7 +41,8 @@ constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
 constexpr int32_t kBookOtherStandBox = 19;
 constexpr int32_t kBookOwnStandBox = 18;
-constexpr float kOtherTabAlpha = 0.55f;
+/// The dark laid over the tabs of the pages not in hand.
+constexpr uint8_t kOtherTabShade = 110;
 constexpr Rgba kChosenTabEdge{236, 210, 140, 255};
 
 /// The row of a class's weapon tabs in the tab picture.
@@ -110,10 +111,7 @@ void SkillInventory::Init() {
         back.EnableAlpha();
         back.SetAlpha(0.7f);
     }
-    for (CGUIWindow& tab : m_Tabs) {
-        tab.SetTexID("wepon_select_icon.shd");
-        tab.EnableAlpha();
-    }
+    for (CGUIWindow& tab : m_Tabs) tab.SetTexID("wepon_select_icon.shd");
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_SKILLINVENTORY);
@@ -280,19 +278,21 @@ void SkillInventory::OnDraw() {
 }
 
 // The page of the weapon in hand is the one the attacks take their skill from: its tab stands out in a gold
-// frame, the other tabs dimmed.
+// frame, the other tabs shaded.
 void SkillInventory::DrawTabs() {
     const int32_t chosen = ChosenPage();
+    CDrawTool draw;
     for (int32_t page = 0; page < kPages; ++page) {
         CGUIWindow& tab = m_Tabs[static_cast<size_t>(page)];
-        tab.SetAlpha(page == chosen ? 1.0f : kOtherTabAlpha);
         tab.DrawAlpha();
+        if (page != chosen)
+            draw.FillRect(tab.m_nX, tab.m_nY, tab.m_nX + tab.m_nW, tab.m_nY + tab.m_nH, 0, 0, 0,
+                          kOtherTabShade);
     }
     if (chosen < 0) return;
     const CGUIWindow& tab = m_Tabs[static_cast<size_t>(chosen)];
     const int32_t x = tab.m_nX, y = tab.m_nY, w = tab.m_nW, h = tab.m_nH, edge = 2;
     const Rgba& gold = kChosenTabEdge;
-    CDrawTool draw;
     draw.FillRect(x, y, x + w, y + edge, gold[0], gold[1], gold[2], gold[3]);
     draw.FillRect(x, y + h - edge, x + w, y + h, gold[0], gold[1], gold[2], gold[3]);
     draw.FillRect(x, y, x + edge, y + h, gold[0], gold[1], gold[2], gold[3]);
