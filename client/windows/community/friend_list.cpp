@@ -25,6 +25,8 @@ namespace {
 // (51, 255, 255), packed r, g, b, a from the low byte up.
 constexpr int32_t kRowTopFl = 74;
 constexpr int32_t kRowPitchFl = 30;
+/// The text renderer's mode for a line ending at its rectangle's right edge.
+constexpr int32_t kRightAligned = 2;
 
 void ClearMouseMessageFl() {
     GetMouseMessage().Clear();
@@ -235,7 +237,7 @@ void CFriendlist::OnDraw() {
         m_RowText.SetText(platform::FormatText("%d.", static_cast<int32_t>(index + 1)));
         m_RowText.DrawText(0);
         if (row.entry.m_nID > 0) row.deleteButton.Update(state.mouseX, state.mouseY);
-        PlaceAt(m_RowText, m_nX + ScaleX(36), y, ScaleX(90), ScaleY(20));
+        PlaceAt(m_RowText, m_nX + ScaleX(36), y, ScaleX(60), ScaleY(20));
         if (m_nTab == 1 || row.entry.m_bOnline)
             m_RowText.SetColor(255, 255, 255);
         else
@@ -244,9 +246,12 @@ void CFriendlist::OnDraw() {
         m_RowText.DrawText(0);
         if (m_nTab == 1) continue;
         row.whisperButton.Update(state.mouseX, state.mouseY);
-        PlaceAt(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
+        // The place ends right of the name, against the whisper button: "(Rian village)" fills it.
+        const int32_t statusLeft = m_nX + ScaleX(96);
+        PlaceAt(m_RowText, statusLeft, y, row.whisperButton.GetRectPos().x - ScaleX(2) - statusLeft,
+                ScaleY(20));
         m_RowText.SetText(StatusText(row.entry));
-        m_RowText.DrawText(0);
+        m_RowText.DrawText(kRightAligned);
     }
 }
 

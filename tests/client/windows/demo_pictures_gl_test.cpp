@@ -29,6 +29,7 @@
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
 #include "platform/paths.h"
+#include "platform/string_table.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_gl_fixture.h"
 #include "tests/support/demo_data.h"
@@ -358,6 +359,21 @@ TEST_F(DemoPicturesGL, TheFriendListShowsItsTitleButtonsAndArrows) {
         const GUIPoint at = button->GetRectPos(), size = button->GetRectSize();
         EXPECT_GT(Light(at.x, at.y, size.x, size.y), 6) << "a plain button at " << at.x;
     }
+    // The friend's place ends before the whisper button: the button shows no more of the words than with
+    // no place written.
+    ASSERT_TRUE(platform::InstallEmbeddedStringTable());
+    const GUIPoint whisper = friendRow.whisperButton.GetRectPos(),
+                   whisperSize = friendRow.whisperButton.GetRectSize();
+    entry->m_nWorldID = 11;
+    ASSERT_EQ(CFriendlist::StatusText(*entry), "(Rian village)");
+    Draw(list);
+    const int withPlace = Light(whisper.x, whisper.y, whisperSize.x, whisperSize.y);
+    EXPECT_GT(Light(list.X() + 96, row, whisper.x - list.X() - 96, 20), 10) << "no place written";
+    entry->m_nWorldID = -1;
+    Draw(list);
+    EXPECT_EQ(withPlace, Light(whisper.x, whisper.y, whisperSize.x, whisperSize.y))
+        << "the place runs onto the button";
+    platform::UninstallStringTable();
     for (const CLogInButton* arrow : {&list.m_PrevButton, &list.m_NextButton}) {
         const GUIPoint at = arrow->GetRectPos(), size = arrow->GetRectSize();
         int gold = 0;
