@@ -31,13 +31,13 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ASSERT_TRUE(Received(kLogonRequest, 1, "no logon reached the server"));
     const e2e::Picture firstSelection = NextScreen("03-avatar-selection", login);
 
-    // The exit window covers a small part of the world: its own area must change.
-    const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
+    // The exit window stands over the own avatar, which the camera keeps in the middle and which may still
+    // move: its buttons at their rows show it.
     const auto openExitWindow = [&](const std::string& name, const e2e::Picture& before) {
+        EXPECT_FALSE(ShowsExitWindow(before)) << "an exit window before its key";
         m_x->Key("0");
-        const e2e::Picture shown =
-            Shot(name, [&](const e2e::Picture& p) { return ChangedShare(p, before, exitArea) > 0.05; });
-        EXPECT_GT(ChangedShare(shown, before, exitArea), 0.05) << "no exit window" << Saw(name);
+        const e2e::Picture shown = Shot(name, ShowsExitWindow);
+        EXPECT_TRUE(ShowsExitWindow(shown)) << "no exit window" << Saw(name);
         return shown;
     };
 

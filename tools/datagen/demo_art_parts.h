@@ -12,7 +12,7 @@
 namespace datagen {
 
 /// The interface's palette: the frames' gold, its paler light and the windows' writing.
-inline constexpr Rgba kGold{178, 150, 92, 255};
+inline constexpr Rgba kGold{kFrameGold.r, kFrameGold.g, kFrameGold.b, 255};
 inline constexpr Rgba kPaleGold{236, 210, 140, 255};
 inline constexpr Rgba kInk{240, 236, 224, 255};
 /// The cells of the item grids the windows draw on their pictures (the bag, the store): an edge around a

@@ -581,8 +581,8 @@ private:
         /// Its items by TempUUID, so a moved item stays where it was put.
         std::map<std::int16_t, TItem> items;
         std::int16_t freeStatPoints = 0;
-        /// It knows the sword's slash and thrust.
-        bool swordSkills = false;
+        /// It knows the demo's skills (the sword's slash and thrust, one on each other page of the book).
+        bool knowsSkills = false;
         std::uint64_t experience = 0;
         /// Its stand's goods by their TempUUID, each the item it was, and the stand's name.
         std::map<std::int16_t, TItem> standGoods;
