@@ -314,11 +314,9 @@ Picture GameRoadTest::ToLogin(const Picture& selection) {
 }
 
 void GameRoadTest::TypeLogon() {
-    // The driver waits for frames after each input: the login reads Tab and Return once per frame.
-    m_x->Type(kAccount);
-    m_x->Key("Tab");
-    m_x->Type(kPassword);
-    m_x->Key("Return");
+    // Account, Tab, password and the line end in one burst, as a fast typist or a paste sends them: the
+    // program meets them all between two of its frames, and nothing of them may be lost.
+    m_x->Type(std::string(kAccount) + "\t" + kPassword + "\n");
 }
 
 Picture GameRoadTest::OpenNpcServices(const std::string& name, ColourTest wears, Area where) {

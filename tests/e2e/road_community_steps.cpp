@@ -208,6 +208,31 @@ void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
             levelsDiffer += IsWhiteText(own[0], own[1], own[2]) != IsWhiteText(other[0], other[1], other[2]);
         }
     EXPECT_GT(levelsDiffer, 10) << "both members show the same level" << Saw("07m-party-of-two");
+    // A second look: the window lies whole on the screen, its close button's mark in the button's middle at
+    // the right edge, and each member's gauge runs clear of the line's words (no gauge red inside the box
+    // around the level and the name).
+    const PixelSet closeMark = FindPixels(joined, Area{kWidth - 42, party.top + 3, 42, 18}, IsPartyGauge);
+    EXPECT_GT(closeMark.count, 20) << "no close button" << Saw("07m-party-of-two");
+    EXPECT_NEAR(closeMark.CentreX(), kWidth - 21, 2) << "the close button is cut" << Saw("07m-party-of-two");
+    for (int line = 1; line <= 2; ++line) {
+        const Area row{party.left + 6, party.top + 23 * line, 173 - 6, 22};
+        Area words{row.left + row.width, row.top + row.height, 0, 0};
+        int right = row.left, bottom = row.top;
+        for (int y = row.top; y < row.top + row.height; ++y)
+            for (int x = row.left; x < row.left + row.width; ++x) {
+                const uint8_t* p = joined.At(x, y);
+                if (!IsWhiteText(p[0], p[1], p[2])) continue;
+                words.left = std::min(words.left, x);
+                words.top = std::min(words.top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        words.width = right - words.left;
+        words.height = bottom - words.top;
+        ASSERT_GT(words.width, 0) << "no words in line " << line << Saw("07m-party-of-two");
+        EXPECT_EQ(FindPixels(joined, words, IsPartyGauge).count, 0)
+            << "a gauge runs through the words of line " << line << Saw("07m-party-of-two");
+    }
 
     // Leave: the button below the lines, then OK in the party's own question box (centred).
     m_x->Click(party.left + 48, party.top + 3 * 23 + 2 + 12);

@@ -237,8 +237,8 @@ void GameRoadTest::LotteryStep(const Picture& before) {
     };
     const Picture complete = Shot("07z-lottery-offered", offered);
     ASSERT_TRUE(offered(complete)) << "the sack and the clover are not offered" << Saw("07z-lottery-offered");
-    // A chosen choice shows its gold look, and the claim button comes.
-    const auto isChosen = [](int r, int g, int b) { return r > 200 && g > 170 && b > 90 && b < 150; };
+    // A chosen choice shows its deep gold look, and the claim button comes.
+    const auto isChosen = [](int r, int g, int b) { return r > 85 && r < 125 && g > 55 && g < 90 && b < 45; };
     m_x->Click(CentreX(itemChoice), CentreY(itemChoice));
     const auto chosen = [&](const Picture& p) {
         return FindPixels(p, itemChoice, isChosen).count > 1000 && ButtonAt(p, claim);

@@ -146,6 +146,15 @@ inline constexpr int32_t kGuildPrice = 250000;
 inline constexpr int32_t kSlashSkill = 1100001;
 /// The sword's second skill: the same class and weapon digit as the slash.
 inline constexpr int32_t kThrustSkill = 1100002;
+/// One skill of each other page of the Rian's skill book: the dagger's, the dart's and the ocarina's (weapon
+/// digits 2 to 4) and two general skills (digits 5 and 6), each on its own page.
+inline constexpr int32_t kStabSkill = 1200001;
+inline constexpr int32_t kVolleySkill = 1300001;
+inline constexpr int32_t kLullabySkill = 1400001;
+inline constexpr int32_t kSecondWindSkill = 1500001;
+inline constexpr int32_t kIronSkinSkill = 1600001;
+/// The weapon name index of a general skill in the skill tooltip: "Universal".
+inline constexpr int32_t kUniversalWeapon = 20;
 
 /// Where the avatars start (the map's first start point).
 inline constexpr float kStartX = 3200.0f;

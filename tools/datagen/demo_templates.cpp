@@ -81,6 +81,39 @@ fixtures::SkillTemplateSpec ThrustSkill() {
     return thrust;
 }
 
+/// The Rian's skills of the skill book's other pages: one for each other weapon (its weapon index the
+/// tribe's name of that weapon) and two general ones, shown as "Universal".
+void AddOtherPageSkills(std::vector<fixtures::SkillTemplateSpec>& skills) {
+    struct Row {
+        int32_t id;
+        const char* name;
+        const char* icon;
+        const char* text;
+    };
+    for (const Row& row :
+         {Row{demo::kStabSkill, "Quick Stab", "icon_stab.shd", "A short stab under the guard."},
+          Row{demo::kVolleySkill, "Dart Volley", "icon_volley.shd", "Three darts thrown at once."},
+          Row{demo::kLullabySkill, "Lullaby", "icon_lullaby.shd", "A tune that slows a foe."},
+          Row{demo::kSecondWindSkill, "Second Wind", "icon_wind.shd", "Breath comes back faster."},
+          Row{demo::kIronSkinSkill, "Iron Skin", "icon_skin.shd", "Blows glance off for a while."}}) {
+        fixtures::SkillTemplateSpec skill;
+        skill.skillID = row.id;
+        skill.name = row.name;
+        const int32_t digit = row.id / 100000 % 10;
+        skill.weaponType = digit <= 4 ? WeaponType(demo::kXenaTemplate, digit) : demo::kUniversalWeapon;
+        skill.tribe = demo::kXenaTemplate;
+        skill.reqLevel = 1;
+        skill.skillLevel = 1;
+        skill.mpCost = 5;
+        skill.icon = row.icon;
+        skill.icon2 = row.icon;
+        skill.attackMotion = 3001;
+        skill.upgradeText = row.text;
+        skill.upgradeText2 = "NULL";
+        skills.push_back(skill);
+    }
+}
+
 /// The basic attack of each class with its first weapon kind (n = 0): the skill in use while no other is
 /// chosen, whose template gives the attack its motion. Each tribe calls that weapon by its own name.
 std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
@@ -283,6 +316,7 @@ std::vector<fixtures::SkillTemplateSpec> DemoSkills() {
     slash.upgradeText = "Strikes harder.";
     slash.upgradeText2 = "Strikes harder still.";
     std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
+    AddOtherPageSkills(skills);
     for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
     AddNpcBuffSkills(skills);
     return skills;

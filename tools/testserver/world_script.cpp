@@ -875,9 +875,16 @@ int WorldScript::FriendInserts() {
 
 void WorldScript::SendSkills() {
     std::vector<TSkill> skills;
+    // The sword's two skills on the book's first page, and one skill on each other page: the other weapons'
+    // pages and the two pages of general skills.
     for (const auto& [uuid, id, index] :
          {std::tuple{kSlashSkillUUID, demo::kSlashSkill, kSlashSkillIndex},
-          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex}}) {
+          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{303, demo::kStabSkill, 201},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{304, demo::kVolleySkill, 301},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{305, demo::kLullabySkill, 401},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{306, demo::kSecondWindSkill, 501},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{307, demo::kIronSkinSkill, 601}}) {
         TSkill skill;
         skill.SetTempUUID(uuid);
         skill.SetSkillID(id);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -193,6 +194,18 @@ protected:
         ASSERT_TRUE(m_Bank.QueueFolder(folder));
         for (int step = 0; step < 1000 && m_Bank.LoadNextFile() < 100; ++step) {
         }
+    }
+    /// A pixel of a picture the bank read (r, g, b, a), at (x, y) from its top-left.
+    std::array<int, 4> Pixel(const std::string& sheet, int frame, int x, int y) {
+        const CTexture* t = m_Bank.Find(sheet);
+        EXPECT_NE(nullptr, t) << sheet;
+        if (!t) return {-1, -1, -1, -1};
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(frame));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const size_t at = (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                          image.channels;
+        return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2],
+                image.channels == 4 ? image.pixels[at + 3] : 255};
     }
     void ExpectNoProblems() {
         const auto problems = m_Hosts.Problems();
@@ -559,9 +572,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    // The sixteen icons come in one pack, the minimap pictures of the demo world and the portal's world in
-    // another, the emblem of the guild the world founds in a third.
-    EXPECT_EQ(containers.size() + 16 + 2 + 1, m_Bank.GetTextureCount());
+    // The twenty-one icons come in one pack, the minimap pictures of the demo world and the portal's world
+    // in another, the emblem of the guild the world founds in a third.
+    EXPECT_EQ(containers.size() + 21 + 2 + 1, m_Bank.GetTextureCount());
     EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
     EXPECT_NE(m_Bank.Find("Nusamlatana"), nullptr) << "the picture the minimap list names for the portal's";
     EXPECT_NE(m_Bank.Find("GUILD_EM_" + std::to_string(demo::kDemoGuildID)), nullptr);
@@ -816,6 +829,12 @@ TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
     for (const char* sheet : {"InventoryBackImg1.shd", "inventorybackimg_cash1.shd"})
         for (const int x : {12, 24}) pieces.push_back({sheet, "weapon arrow", 0, x, 368, 12, 12});
     for (const int y : {0, 72, 144}) pieces.push_back({"close.shd", "close button", 0, 0, y, 168, 72});
+    for (const int look : {0, 1, 2}) {
+        pieces.push_back({"guild_info.shd", "row delete button look " + std::to_string(look), 0, 156 * look,
+                          1648, 156, 80});
+        pieces.push_back({"guild_info_noblend.shd", "row whisper button look " + std::to_string(look), 0,
+                          156 * look, 1808, 156, 80});
+    }
     for (int slot = 23; slot <= 32; ++slot)
         pieces.push_back({"UI_Buffer_img.shd", "buff slot " + std::to_string(slot), slot - 23, 0, 0, 32, 32});
     pieces.push_back({"UI_SKillBuff_img.shd", "avatar buff", 0, 0, 0, 32, 32});
@@ -1294,6 +1313,76 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
     npcs.SetNpcModel(merchant, events);
     EXPECT_NE(merchant.GetModel(), nullptr);
     for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(merchant.UpdateMotion(0.1f)) << frame;
+    ExpectNoProblems();
+}
+
+// Pictures drawn next to writing they must not cover, each clear where the writing stands and drawn
+// elsewhere: the duel's hourglass under the overlay's version and frame-rate lines (the hourglass 3 pixels
+// below the screen's top, its upper sand from 8 below that, the lines' letters down to row 22), and the
+// repair tool over an item's tooltip (the tool 64 x 64 from 28 pixels up and left of the pointer, drawn
+// from 256 x 256, the tooltip from 10 pixels below the pointer).
+TEST_F(DemoDataLoadTest, PicturesBesideWritingKeepClearOfIt) {
+    LoadBankFolder("Interface/");
+    struct Piece {
+        std::string what;
+        std::string sheet;
+        int frame;
+        // Where the piece lies in its sheet, and its rows that must stay clear (from, to) in sheet rows.
+        int x, y, w, h, clearFrom, clearTo;
+    };
+    std::vector<Piece> pieces = {
+        {"hourglass frame", "pk_timer.shd", 0, 0, 0, 36, 88, 0, 22 - 3 + 1},
+        {"hourglass upper sand", "pk_timer.shd", 0, 36, 0, 26, 36, 0, 22 - 3 - 8 + 1}};
+    for (const int frame : {0, 1, 2})
+        pieces.push_back({"repair tool picture " + std::to_string(frame), "itemrepair_tool.shd", 0,
+                          256 * frame, 0, 256, 256, (28 + 10) * 256 / 64, 256});
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(p.what);
+        int drawnClear = 0, drawnElsewhere = 0;
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) {
+                const bool drawn = Pixel(p.sheet, p.frame, x, y)[3] > 25;
+                if (y - p.y >= p.clearFrom && y - p.y < p.clearTo)
+                    drawnClear += drawn;
+                else
+                    drawnElsewhere += drawn;
+            }
+        EXPECT_EQ(drawnClear, 0);
+        EXPECT_GT(drawnElsewhere, p.w * 4) << "nothing drawn";
+    }
+    ExpectNoProblems();
+}
+
+// The faces a window writes white words on are dark enough for them: the contrast of white with the face's
+// mean colour is at least 4.5 to 1 (the lottery's choice buttons in each look, the chosen one too).
+TEST_F(DemoDataLoadTest, WhiteWordsReadOnTheFacesTheyAreWrittenOn) {
+    LoadBankFolder("Interface/");
+    struct Face {
+        std::string what;
+        std::string sheet;
+        int x, y, w, h;
+    };
+    const Face faces[] = {{"lottery choice, chosen", "gamble2.shd", 254, 0, 211, 22},
+                          {"lottery choice, under the pointer", "gamble2.shd", 254, 22, 211, 22},
+                          {"lottery choice, pressed", "gamble2.shd", 254, 44, 211, 22},
+                          {"lottery choice", "gamble2.shd", 254, 99, 211, 22}};
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.what);
+        std::array<double, 3> sum{};
+        for (int y = f.y; y < f.y + f.h; ++y)
+            for (int x = f.x; x < f.x + f.w; ++x) {
+                const std::array<int, 4> p = Pixel(f.sheet, 0, x, y);
+                for (size_t i = 0; i < 3; ++i) sum[i] += p[i];
+            }
+        const double n = f.w * f.h;
+        const double luminance =
+            0.2126 * linear(sum[0] / n) + 0.7152 * linear(sum[1] / n) + 0.0722 * linear(sum[2] / n);
+        EXPECT_GE((1.0 + 0.05) / (luminance + 0.05), 4.5);
+    }
     ExpectNoProblems();
 }
 
