@@ -8,8 +8,10 @@
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/fx/sound_admin.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
+#include "client/world/game_data.h"
 #include "platform/cp949.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"
@@ -251,6 +253,10 @@ void CCorvane::InitGL() {
 void CCorvane::Exit() {
     m_LogoTex->Release();
     GetGameClient().ExitGame();
+    // No object is taken down on this path, but the music thread would go on refilling its stream while
+    // the audio library cleans up at exit, and a call into it then aborts the process: sound ends here,
+    // as the sound manager's destructor ends it when the program returns from main.
+    GetGameData().GetSoundAdmin().Release();
     CGLBase::ReleaseDC();
     GetClientLog().Close();
     TerminateProcess(m_nExitCode);

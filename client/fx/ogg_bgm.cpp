@@ -1,5 +1,7 @@
 #include "client/fx/ogg_bgm.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "client/fx/sound_host.h"
@@ -10,9 +12,14 @@ namespace fx {
 COggBgm::COggBgm(CSoundHost& host) : CBgmPlayer(host, "COggBgm") {}
 
 COggBgm::~COggBgm() {
+    Release();
+}
+
+void COggBgm::Release() {
     StopAll();
     std::lock_guard lock(m_Lock);
     m_Streamer.ReleaseAll();
+    m_Names.clear();
 }
 
 void COggBgm::InitSound() {
@@ -94,6 +101,8 @@ void COggBgm::EndThread() {
 }
 
 void COggBgm::ThreadMain() {
+    // Named for whoever looks at the process's threads (a debugger, top, a test of how the program ends).
+    pthread_setname_np(pthread_self(), kThreadName);
     for (;;) {
         {
             std::unique_lock lock(m_StopMutex);

@@ -16,6 +16,8 @@ namespace fx {
 class COggBgm final : public CBgmPlayer {
 public:
     static constexpr int kPassSleepMs = 45;
+    /// The refill thread's name among the process's threads.
+    static constexpr const char* kThreadName = "corvane-music";
 
     explicit COggBgm(CSoundHost& host);
     ~COggBgm() override;
@@ -29,6 +31,8 @@ public:
     void StopAll() override;
     /// One refill pass.
     void Update();
+    /// Ends the thread, then releases every stream and forgets the loaded names: nothing plays again.
+    void Release();
 
     bool IsThreadRunning() const { return m_Thread.joinable(); }
 

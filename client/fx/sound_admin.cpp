@@ -47,11 +47,13 @@ CSoundAdmin::CSoundAdmin(CSoundHost& host)
       m_pSound(std::make_unique<cal_sound>(host)) {}
 
 CSoundAdmin::~CSoundAdmin() {
+    Release();
+}
+
+void CSoundAdmin::Release() {
     m_pSound->KillALData();
-    m_pSound.reset();
     m_pMp3Bgm->Release();
-    m_pMp3Bgm.reset();
-    m_pOggBgm.reset();  // ends the streaming thread first
+    m_pOggBgm->Release();  // ends the streaming thread first
     m_pDevice.reset();
 }
 

@@ -30,6 +30,10 @@ public:
     bool OpenDevice();
     /// Plays through the device given (tests hand a loopback device).
     void UseDevice(std::unique_ptr<AudioDevice> device);
+    /// Ends all sound for good, as the destructor does: every source, buffer and stream is released, the
+    /// music thread ended and the output closed. The players stay, silent. For a process that ends without
+    /// taking its objects down: nothing may touch the audio library while it cleans up at exit.
+    void Release();
     AudioDevice* GetDevice() { return m_pDevice.get(); }
 
     /// Lists both folders and loads what they hold; opens the default output first when none is open.

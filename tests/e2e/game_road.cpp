@@ -102,14 +102,29 @@ int OwnPlateWidth(const Picture& p) {
 }
 
 int HPBarLength(const Picture& p) {
-    const auto isFill = [](int r, int g, int b) { return std::abs(r - 209) <= 12 && g <= 50 && b <= 20; };
+    // The bar is a box with a dark frame, its fill starting right inside the frame's left side. The tool
+    // bar's HP gauge is a red only some 13 units away without that frame: the bar is told by its frame,
+    // not by how near its red is.
+    const auto near = [](const uint8_t* c, int r, int g, int b) {
+        return std::abs(c[0] - r) <= 12 && std::abs(c[1] - g) <= 12 && std::abs(c[2] - b) <= 12;
+    };
+    const auto isFill = [](const uint8_t* c) {
+        return std::abs(c[0] - 209) <= 12 && c[1] <= 50 && c[2] <= 20;
+    };
+    const auto isFrame = [&](const uint8_t* c) { return near(c, 31, 32, 45); };
     int longest = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int run = 0;
-        for (int x = 0; x < p.width; ++x) {
-            const uint8_t* c = p.At(x, y);
-            run = isFill(c[0], c[1], c[2]) ? run + 1 : 0;
-            longest = std::max(longest, run);
+    for (int y = 1; y < p.height; ++y) {
+        for (int x = 1; x < p.width;) {
+            if (!isFill(p.At(x, y))) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < p.width && isFill(p.At(x, y))) ++x;
+            const int run = x - start;
+            // The fill's top row: the frame left of it and above its middle.
+            if (isFrame(p.At(start - 1, y)) && isFrame(p.At(start + run / 2, y - 1)))
+                longest = std::max(longest, run);
         }
     }
     return longest;

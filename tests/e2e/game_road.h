@@ -226,7 +226,8 @@ inline bool IsBlessing(int r, int g, int b) {
 
 /// How wide the own avatar's name plate is: the white text over its head, in the middle of the window.
 int OwnPlateWidth(const Picture& p);
-/// The longest row of HP-bar red in the picture: the filled part of the bar over the targeted creature.
+/// The longest row of HP-bar red inside the bar's dark frame: the filled part of the bar over the targeted
+/// creature.
 int HPBarLength(const Picture& p);
 /// The other avatar walks right of the own one, which the camera keeps in the middle of the window: its
 /// cloth there, and over its head a balloon, the speaker's name in yellow over the line in white. (A name

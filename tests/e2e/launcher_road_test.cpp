@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -61,10 +62,35 @@ bool Listening(int port) {
     return connected;
 }
 
+// The setting that keeps Mesa's software GL driver loaded in the script's programs for their whole life
+// ("" where none is found). The launcher ends its window, and with it SDL unloads the GL library and the
+// driver, before the leak check at exit: a few blocks the driver still holds (two of 56 bytes, once the
+// client's window has covered the launcher's) are then found with no library left to name, not even by
+// the suppressions' line for that driver, and the launcher fails its check. Held loaded, the driver's own
+// data still reaches them.
+std::string DriverHeldLoaded() {
+    std::vector<fs::path> folders;
+    if (const char* path = std::getenv("LIBGL_DRIVERS_PATH"); path && *path) folders.emplace_back(path);
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib64/dri", "/usr/lib/dri"})
+        folders.emplace_back(folder);
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        const fs::path driver = folder / "swrast_dri.so";
+        if (!fs::is_regular_file(driver, ec)) continue;
+        const char* preload = std::getenv("LD_PRELOAD");
+        return "LD_PRELOAD=" + (preload && *preload ? std::string(preload) + ":" : std::string()) +
+               driver.string();
+    }
+    return "";
+}
+
 class LauncherRoadTest : public GameRoadTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
+        // The client the launcher starts outlives the launcher: its parent then, this test can read how it
+        // ended.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         std::string error;
         m_x = XDriver::Open(&error);
         ASSERT_TRUE(m_x) << error;
@@ -86,14 +112,27 @@ protected:
             kill(-m_script, SIGKILL);
             waitpid(m_script, nullptr, 0);
         }
+        // Whatever of the script's processes outlived it came to this test: none is left unreaped.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
 
     // Runs the script in a process group of its own, with its output in the artefacts. It ends with the
     // test: the signal runs its clean-up, which stops its servers.
     void StartScript(const std::vector<std::string>& settings) {
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e) vars.emplace_back(*e);
-        vars.insert(vars.end(), settings.begin(), settings.end());
+        // A setting takes the place of the test's own variable of that name (the first of a name counts).
+        const auto named = [](const std::string& var, const std::string& setting) {
+            const size_t eq = setting.find('=');
+            return var.compare(0, eq + 1, setting, 0, eq + 1) == 0;
+        };
+        std::vector<std::string> vars(settings.begin(), settings.end());
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            if (std::none_of(settings.begin(), settings.end(),
+                             [&](const std::string& s) { return named(var, s); }))
+                vars.push_back(var);
+        }
         std::vector<char*> envp;
         for (std::string& v : vars) envp.push_back(v.data());
         envp.push_back(nullptr);
@@ -121,7 +160,7 @@ protected:
 
     bool ScriptEnded() {
         if (m_script <= 0) return true;
-        if (waitpid(m_script, nullptr, WNOHANG) != m_script) return false;
+        if (waitpid(m_script, &m_scriptStatus, WNOHANG) != m_script) return false;
         m_script = -1;
         return true;
     }
@@ -138,14 +177,23 @@ protected:
 
     fs::path m_demo;
     pid_t m_script = -1;
+    /// How the script ended: with the launcher's own exit status.
+    int m_scriptStatus = -1;
 };
+
+// An exit status as a reader wants it: the code, or the signal that ended the process.
+std::string Ending(int status) {
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
 
 TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceItEnds) {
     const fs::path frames = m_dir.path() / "frames";
     std::string error;
     m_pFrames = platform::SharedCounter::Map(frames, &error);
     ASSERT_TRUE(m_pFrames) << error;
-    StartScript({
+    std::vector<std::string> settings = {
         "ORVIK_BUILD_DIR=" + std::string(ORVIK_RUN_BUILD_DIR),
         "ORVIK_SKIP_BUILD=1",
         "ORVIK_DEMO_DIR=" + m_demo.string(),
@@ -154,7 +202,9 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
         std::string("ORVIK_WORLD_PASSWORD=") + kPassword,
         "ORVIK_FRAME_COUNTER=" + frames.string(),
         "ORVIK_NO_MODAL=1",
-    });
+    };
+    if (const std::string held = DriverHeldLoaded(); !held.empty()) settings.push_back(held);
+    StartScript(settings);
 
     // The first run writes the demo data set before anything starts.
     const pid_t launcher = WaitForProgram("tellwyn", std::chrono::minutes(10));
@@ -223,11 +273,25 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
     const Picture exitWindow = Shot("05-exit-window", ShowsExitWindow);
     EXPECT_TRUE(ShowsExitWindow(exitWindow)) << "no exit window" << Saw("05-exit-window");
     m_x->Click(Layout::kExitX, Layout::ExitRowY(3));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return !Runs(client, clientProgram); }, 60s, 20ms))
+    // The launcher has ended: the client is this test's child now, and ends by its exit, with its code.
+    int clientStatus = -1;
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return waitpid(client, &clientStatus, WNOHANG) == client; }, 60s, 20ms))
         << "the client did not end";
-    if (Runs(client, clientProgram)) kill(client, SIGKILL);
+    if (clientStatus == -1) {
+        kill(client, SIGKILL);
+        waitpid(client, nullptr, 0);
+    } else {
+        EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+            << "the client ended with " << Ending(clientStatus) << "; its output:\n"
+            << ScriptOutput();
+    }
     EXPECT_TRUE(testsupport::WaitUntil([&] { return ScriptEnded(); }, 60s, 20ms))
         << "the script did not end with the client:\n"
+        << ScriptOutput();
+    // The script ends with the launcher's status: the launcher ended cleanly, its exit checks passed.
+    EXPECT_TRUE(WIFEXITED(m_scriptStatus) && WEXITSTATUS(m_scriptStatus) == 0)
+        << "the launcher ended with " << Ending(m_scriptStatus) << ":\n"
         << ScriptOutput();
     EXPECT_FALSE(Listening(worldPort)) << "the world outlived the script";
 }

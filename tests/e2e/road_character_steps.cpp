@@ -47,6 +47,9 @@ constexpr int kPageTop = 64;
 constexpr Area kPage{kPageLeft, kPageTop, 254, 388};
 constexpr Area kPowerPlus{kPageLeft + 91, kPageTop + 125, 16, 16};
 constexpr Area kFreePoints{kPageLeft + 180, kPageTop + 104, 40, 16};
+// The box that asks how many points to spend opens over the page's lower half, framed in gold as every
+// window of the demo art.
+constexpr Area kPointBox{kPageLeft + 39, kPageTop + 270, 176, 98};
 constexpr Area kHPBarStart{35, 8, 10, 10};
 constexpr Area kHPBarEnd{35 + 193 - 12, 8, 10, 10};
 constexpr uint16_t kIncParameterRequest = 3003;
@@ -170,7 +173,9 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
         Shot("07i-character-page", [](const e2e::Picture& p) { return WindowAt(p, kPage); });
     ASSERT_TRUE(WindowAt(page, kPage)) << "no character page" << Saw("07i-character-page");
     m_x->Click(kPowerPlus.left + kPowerPlus.width / 2, kPowerPlus.top + kPowerPlus.height / 2);
-    const e2e::Picture box = Shot("07i-point-box", [&](const e2e::Picture& p) { return Differs(p, page); });
+    const e2e::Picture box =
+        Shot("07i-point-box", [](const e2e::Picture& p) { return WindowAt(p, kPointBox); });
+    ASSERT_TRUE(WindowAt(box, kPointBox)) << "no point box" << Saw("07i-point-box");
     m_x->Key("Return");
     ASSERT_TRUE(Received(kIncParameterRequest, 1, "no stat raise reached the server"));
     EXPECT_EQ(m_world->StatRaises(), 1);

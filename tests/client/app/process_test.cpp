@@ -1,3 +1,4 @@
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,12 +18,18 @@
 #include <vector>
 
 #include "client/app/crash_reporter.h"
+#include "client/app/exit_codes.h"
+#include "client/app/program.h"
+#include "client/fx/ogg_bgm.h"
+#include "client/fx/sound_admin.h"
+#include "client/session/exit_wnd.h"
 #include "client/session/sel_server.h"
 #include "platform/shared_counter.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
+#include "tools/fixtures/sound_writer.h"
 
 namespace {
 
@@ -123,45 +131,116 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     EXPECT_EQ(ring.find(fallback, first + 1), std::string::npos) << ring;
 }
 
-/// A server-select screen that does what its test asks in its first frame.
-class ActingSelServer : public CSELSERVER {
+/// How a test ends the program from its first frame on the server selection.
+enum class Ending {
+    kExitFlag,
+    kFault,
+    // The ways a player or the desktop ends the program, each while music streams on its own thread.
+    kGameExit,
+    kLostConnection,
+    kWindowClose,
+    kDesktopQuit,
+    kTermSignal,
+};
+
+/// The child's own codes, beside the program's: the music the ending is to meet did not start.
+constexpr int kNoMusic = 90;
+/// The process came to its end with the audio device open or the music thread still running.
+constexpr int kSoundLeftRunning = 91;
+
+constexpr const char* kMusic = "field.ogg";
+
+void Say(const char* line) {
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, std::strlen(line));
+}
+
+/// A thread of this process carries the name.
+bool ThreadNamed(const char* name) {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string comm = ReadAll(task.path() / "comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        if (comm == name) return true;
+    }
+    return false;
+}
+
+// The last of the process's own exit work, just before the libraries clean up after themselves: the
+// audio library then tears down what it still holds, and a thread that calls into it afterwards aborts
+// the process, however the program ended.
+void CheckSoundEnded() {
+    if (alcGetCurrentContext() != nullptr) {
+        Say("the audio device was still open when the process ended\n");
+        _exit(kSoundLeftRunning);
+    }
+    if (ThreadNamed(fx::COggBgm::kThreadName)) {
+        Say("the music thread still ran when the process ended\n");
+        _exit(kSoundLeftRunning);
+    }
+}
+
+/// A server-select screen that ends the program in its first frame, the way its test asks.
+class EndingSelServer : public CSELSERVER {
 public:
-    explicit ActingSelServer(int action) : m_action(action) {}
+    explicit EndingSelServer(Ending ending) : m_ending(ending) {}
     void InitNetwork() override {}
     void Process() override {
-        if (m_action == 0) GetApp().SetExitFlag();
-        if (m_action == 1) std::raise(SIGSEGV);
+        if (m_bDone) return;
+        m_bDone = true;
+        if (m_ending != Ending::kExitFlag && m_ending != Ending::kFault) {
+            fx::CSoundAdmin& sound = GetGameData().GetSoundAdmin();
+            sound.PlayBgm(kMusic);
+            if (!sound.GetOggBgm().IsThreadRunning()) {
+                Say("the music did not start\n");
+                _exit(kNoMusic);
+            }
+        }
+        switch (m_ending) {
+            case Ending::kExitFlag:
+                GetApp().SetExitFlag();
+                break;
+            case Ending::kFault:
+                std::raise(SIGSEGV);
+                break;
+            case Ending::kGameExit:
+                GetApp().m_ExitWnd.Choose(CExitWnd::kGameExit);
+                break;
+            case Ending::kLostConnection:
+                GetGameClient().SC_Disconnect();
+                break;
+            case Ending::kWindowClose:
+                platform::SynthesizeWindowClose();
+                break;
+            case Ending::kDesktopQuit:
+                platform::SynthesizeQuit();
+                break;
+            case Ending::kTermSignal:
+                std::raise(SIGTERM);
+                break;
+        }
     }
 
 private:
-    int m_action;
+    Ending m_ending;
+    bool m_bDone = false;
 };
 
-class ActingServices : public CAppServices {
+class EndingServices : public CAppServices {
 public:
-    explicit ActingServices(int action) : m_action(action) {}
+    explicit EndingServices(Ending ending) : m_ending(ending) {}
     std::unique_ptr<CSELSERVER> CreateSelServer() override {
-        return std::make_unique<ActingSelServer>(m_action);
+        return std::make_unique<EndingSelServer>(m_ending);
     }
 
 private:
-    int m_action;
+    Ending m_ending;
 };
 
-/// The whole program in this process: globals, ring log, application object, crash reporter, loop.
-[[noreturn]] void RunClient(int action, const std::string& ringLog) {
-    platform::InstallEmbeddedStringTable();
-    CClientGlobals globals;
-    globals.m_ClientLog.Open(ringLog);
-    ActingServices services(action);
-    {
-        CCorvane app(services);
-        const auto composition = globals.Compose(app);
-        if (!app.Open()) std::exit(kExitStartupFailed);
-        SetupCrashReporter();
-        RunMessageLoop();
-    }
-    std::exit(kExitByQuit);
+/// The program's own run in this process, ended from its first frame on the server selection.
+[[noreturn]] void RunClient(Ending ending) {
+    std::atexit(CheckSoundEnded);
+    EndingServices services(ending);
+    std::exit(RunCorvane(services));
 }
 
 class ClientDeathTest : public ::testing::Test {
@@ -177,17 +256,25 @@ protected:
             m_root = m_dir->path();
             setenv("CLIENT_DEATH_TEST_DIR", m_root.c_str(), 1);
         }
-        std::filesystem::create_directories(m_root / "work");
+        // A game folder (its interface folder says so) with the game's faces and one music.
+        std::filesystem::create_directories(m_root / "work" / "Interface");
         InstallGameFaces(m_root / "work", {"friz_qua_med.ttf", "friz_qua_bold.ttf"});
+        const auto music = m_root / "work" / "Sound" / "bgm" / kMusic;
+        std::filesystem::create_directories(music.parent_path());
+        std::ofstream(music, std::ios::binary)
+            << fixtures::EncodeOgg(fixtures::TonePcm(22050, 2, 22050), 2, 22050);
         setenv("ORVIK_CONFIG_DIR", (m_root / "config").c_str(), 1);
         setenv("ORVIK_STATE_DIR", (m_root / "state").c_str(), 1);
+        // A loaded machine may spend long on a frame: the signal's way through the queue is what is tested.
+        setenv("ORVIK_CLOSE_DEADLINE_MS", "120000", 1);
     }
     void TearDown() override {
         if (m_dir) unsetenv("CLIENT_DEATH_TEST_DIR");
         unsetenv("ORVIK_CONFIG_DIR");
         unsetenv("ORVIK_STATE_DIR");
+        unsetenv("ORVIK_CLOSE_DEADLINE_MS");
     }
-    std::string RingLog() const { return (m_root / "ring.txt").string(); }
+    std::filesystem::path RingLog() const { return m_root / "state" / "log_client.txt"; }
 
     std::unique_ptr<testsupport::TempDir> m_dir;
     std::filesystem::path m_root;
@@ -200,9 +287,34 @@ TEST_F(ClientDeathTest, TheExitFlagEndsTheProcessWithZero) {
     EXPECT_EXIT(
         {
             std::filesystem::current_path(m_root / "work");
-            RunClient(0, RingLog());
+            RunClient(Ending::kExitFlag);
         },
         ::testing::ExitedWithCode(kExitByFlag), "");
+}
+
+// However the program is ended, it ends with the code of that way, never by an abort: the music thread that
+// refills the stream is gone and the audio device closed before the audio library cleans up at exit.
+TEST_F(ClientDeathTest, EveryWayOfEndingGivesItsCodeWhileMusicStreams) {
+    const struct Case {
+        const char* way;
+        Ending ending;
+        int code;
+    } cases[] = {
+        {"Game Exit in the exit window", Ending::kGameExit, kExitByFlag},
+        {"the connection lost", Ending::kLostConnection, kExitByFlag},
+        {"the window's close button", Ending::kWindowClose, kExitByQuit},
+        {"the desktop's quit", Ending::kDesktopQuit, kExitByQuit},
+        {"SIGTERM", Ending::kTermSignal, kExitByQuit},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                std::filesystem::current_path(m_root / "work");
+                RunClient(c.ending);
+            },
+            ::testing::ExitedWithCode(c.code), "")
+            << c.way;
+    }
 }
 
 TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsAtOnceLeavingConfigAlone) {
@@ -219,7 +331,7 @@ TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsAtOnceLeavingConfigA
     EXPECT_EXIT(
         {
             std::filesystem::current_path(m_root / "work");
-            RunClient(1, RingLog());
+            RunClient(Ending::kFault);
         },
         ::testing::ExitedWithCode(kExitCrashed), "");
     // Start-up loading logs the template files this empty folder lacks; the banner is the last record.
