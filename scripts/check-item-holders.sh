@@ -33,13 +33,17 @@ kept='TItem|TSkill|TGoods|CItemEntity|CSkillEntity|CGoodsEntity'
 
 check_tree() {
     local root=$1 bad=0 line file text member entry listed
+    local tail='[[:space:]]*(=[^;]*|\{[^;]*\})?[[:space:]]*;.*$'
     cd "$root" || return 2
     while IFS= read -r line; do
         file=${line%%:*}
         text=${line#*:}
         text=${text#*:}
-        # The member's name: the last word before its initialiser or the semicolon.
-        member=$(sed -E 's/[[:space:]]*(=[^;]*|\{[^;]*\})?[[:space:]]*;.*$//; s/.*[^A-Za-z0-9_]//' <<<"$text")
+        # The member's name: the last word before its initialiser or the semicolon. Matched in the shell: a
+        # program started for each line would cost more than the whole search.
+        member=$text
+        [[ $member =~ $tail ]] && member=${member%"${BASH_REMATCH[0]}"}
+        member=${member##*[^A-Za-z0-9_]}
         listed=0
         for entry in "${holders[@]}"; do
             [ "$entry" = "$file:$member" ] && listed=1
