@@ -23,11 +23,15 @@ const CSkillTemplate* UseSkillTemplate(const CAvatarEntity& entity) {
     return GetGameData().m_SkillProp.GetSkillTemplate(record->GetAppearanceElement(12));
 }
 
+// The reach of an avatar with nothing in hand, or with an item the templates lack. The walk stops 50 short
+// of the reach: with no reach it never stopped, and a new avatar, whose hands are empty, never struck.
+constexpr float kBareHandRange = 100.0f;
+
 float WeaponRange(const CAvatarEntity& entity) {
     const TAvatar* record = entity.GetTAvatar();
     if (!record) return 0.0f;
     const CItemTemplate* weapon = GetGameData().m_ItemProp.GetItemTemplate(record->GetAppearanceElement(11));
-    return weapon ? weapon->m_fRange : 0.0f;
+    return weapon ? weapon->m_fRange : kBareHandRange;
 }
 
 bool TargetPos(CAvatarEntity& entity, float& x, float& z) {

@@ -109,7 +109,8 @@ public:
     void CheckAttackRange(CAvatarEntity* entity);
     void MoveToTarget(CAvatarEntity* entity, int code, float speed);
 
-    /// Range of the worn weapon with the skill's share, less 50: the walk stops this close to a target.
+    /// Range of the worn weapon (of bare hands without one) with the skill's share, less 50: the walk stops
+    /// this close to a target.
     float EffectiveRange(CAvatarEntity* entity) const;
 
 private:

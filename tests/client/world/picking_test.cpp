@@ -485,6 +485,54 @@ TEST_F(PickingTest, AChaseEndsInTheAttackAtAnyFrameRate) {
     }
 }
 
+// A new avatar has nothing in hand: its bare hands still reach the clicked monster, so the walk ends in a
+// swing whose hit point sends the blow. An item in hand that the templates lack reaches as far.
+TEST_F(PickingTest, AnAvatarWithNothingInHandWalksUpToAClickedMonsterAndStrikesIt) {
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    constexpr int32_t kBasicAttack = 1100000;
+    auto skill = std::make_unique<CSkillTemplate>();
+    skill->m_nSkillID = kBasicAttack;
+    skill->m_nAttackMotion = 3001;
+    m_World.Data().m_SkillProp.AddSkillTemplate(kBasicAttack, std::move(skill));
+    m_World.AddMotion(MakeAniKey(11, 1, 3001), 10).m_fHitPoint = 0.5f;
+    auto monster = Monster(5001, 550, -550);
+    m_Host.monsters = {monster.get()};
+    m_AvatarHost.monsters = {{5001, true}};
+    struct Case {
+        const char* what;
+        int32_t inHand;  // appearance element 11
+    };
+    const Case cases[] = {{"nothing in hand", 0}, {"an item the templates lack", 110001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_AvatarHost.sent.clear();
+        m_Me->InitEntityState();
+        m_Me->GetTAvatar()->SetAppearanceElement(11, c.inHand);
+        m_Me->GetTAvatar()->SetAppearanceElement(12, kBasicAttack);
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        ClickAt(550, -550);
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        m_Picking.m_nClickMode = 1;
+        WalkWhileMoving();
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 3000) << "the walk ends in the attack";
+        const CNTVector p = m_Me->GetAvtPos();
+        EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 50.0f);  // the bare hands' reach less 50
+
+        // The machine starts the swing and the motion plays up to its hit point.
+        for (int i = 0; i < 40 && m_AvatarHost.sent.empty(); ++i) {
+            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
+            m_SM.Tick(m_Me.get());
+            m_Me->AddAniTime(1.0f);
+            m_Me->UpdateMotion();
+        }
+        ASSERT_EQ(m_AvatarHost.sent.size(), 1u);
+        EXPECT_EQ(m_AvatarHost.sent[0],
+                  (avatartest::SentAttack{EAvatarAttackRequest::AttackMonster, 5001, c.inHand, 0}));
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000) << "struck from where it stands";
+    }
+}
+
 // Three frames of the scene's mouse share (the hover pass, then the dispatcher) with the left button pressed
 // in the first and held through the others. On the ground every frame gives a walk order to the tile under
 // the cursor; on a monster the walk follows the monster and the ground under it gives none.
