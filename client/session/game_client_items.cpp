@@ -213,6 +213,10 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     // on, as after a reload; what the player holds outside its cell stays where it is held.
     windows.Inventory().ReloadEquipList();
     windows.CarryBox().ReloadItemList(0);
+    // The rings', the jewels' and the options' bonuses are read from the worn cells, so they are summed
+    // again once the cells are: the list brings no private data that would carry them.
+    windows.Inventory().UpdateJewelryCollection(false, false);
+    m_pMyAvatarEntity->UpdateItemOptionParam();
     if (value == 1) GetPrivHost().PostHiddenItemErrors();
     return GS_SUCCESS;
 }

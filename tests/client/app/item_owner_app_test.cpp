@@ -750,6 +750,12 @@ TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
     EXPECT_EQ(shown.locked, p.shown.locked) << "of them locked";
     EXPECT_EQ(Bag().GetHPPotionCount(), p.potions);
     EXPECT_EQ(CellsOfNoEntity(), 0);
+    // The avatar's numbers are summed again from the worn cells the list rebuilt, as a reload sums them.
+    EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, p.power) << "the worn pieces' option bonuses";
+    EXPECT_EQ(me->GetTPrivData()->GetRingSums()[0], p.ringAttack) << "the rings' bonus";
+    // The ring is worn until it is put down in the bag, lifted or not: the strip shows it as before.
+    EXPECT_EQ(Main().WindowOf<CUIItemBuffWnd>()->StripEntry(kRingCell).item, Live(kWornRing))
+        << "the item-buff strip's ring";
     Main().Drawer().Draw();
     if (!p.end) return;
 
@@ -760,6 +766,8 @@ TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
     EXPECT_EQ(after.cells, 1) << "the item ends in one cell";
     EXPECT_EQ(after.locked, 0);
     EXPECT_EQ(Bag().GetHPPotionCount(), p.potionsAfterEnd);
+    EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, kWornPower) << "every worn piece counts once it is worn";
+    EXPECT_EQ(me->GetTPrivData()->GetRingSums()[0], kRingAttack);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHeldPlace, ItemListAppTest,
