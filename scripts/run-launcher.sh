@@ -3,9 +3,11 @@
 # in the build folder the other run commands share (build/run), starts the file server and the test
 # server's world on 127.0.0.1 and runs the launcher against them from a demo installation folder, with its
 # settings and logs in folders of their own (build/run/launcher-demo). The first run applies the demo patch
-# 1248 and fetches one data file; arguments are passed to the launcher. The installation holds the game
-# client and the demo data set beside the launcher, so Start starts the client; the launcher then ends, and
-# the world and the file server stay up until that client has ended too.
+# 1307 (numbered as the client's build) and fetches one data file; arguments are passed to the launcher.
+# The installation holds the game client and the demo data set beside the launcher, so Start starts the
+# client; the launcher then ends, and the world and the file server stay up until that client has ended.
+# The configuration the launcher makes on the first run asks for a window of 1366 x 768, as on any machine;
+# the run sizes that first window to fit the desktop, as scripts/run-client.sh does.
 #
 # ORVIK_GAME_PORT sets the world's port (default 20000, the game's; 0 takes any free one and hands it to the
 # client). ORVIK_SKIP_BUILD=1 runs the programs already built in ORVIK_BUILD_DIR as they are.
@@ -43,10 +45,12 @@ portfile=$(mktemp)
 world_out=$(mktemp)
 server=""
 world=""
+launcher=""
+fitter=""
 cleanup() {
   local pid
-  for pid in $server $world; do kill "$pid" 2>/dev/null || true; done
-  for pid in $server $world; do wait "$pid" 2>/dev/null || true; done
+  for pid in $fitter $launcher $server $world; do kill "$pid" 2>/dev/null || true; done
+  for pid in $fitter $launcher $server $world; do wait "$pid" 2>/dev/null || true; done
   rm -f "$portfile" "$world_out"
 }
 trap cleanup EXIT
@@ -79,10 +83,31 @@ export ORVIK_ARTICLE_URL="${base}news/article/"
 export ORVIK_REGISTER_URL="${base}register"
 export ORVIK_CONFIG_DIR="$demo/config/Kivo/Orvik"
 export ORVIK_STATE_DIR="$demo/state"
+# The launcher makes the configuration with its defaults for the whole game when there is none to take over
+# (config.ini, or one of the older folder it moves in); the client it starts on this desktop then opens the
+# window size that fits it. A configuration that is there already is the player's and stays as it is.
+config="$ORVIK_CONFIG_DIR/config.ini"
+fit=""
+if [ ! -e "$config" ] && [ ! -e "$demo/config/PVLMK/Orvik/config.ini" ]; then
+  # Asked before the launcher's own window (which has no frame) is the desktop's active one.
+  read -r width height <<<"$(fitting_window_size)"
+  fit=1
+fi
 # Clients that run already are another run's, on that run's world.
 clients_before=$(program_keys "$demo/install/corvane")
 status=0
-"$demo/install/tellwyn" "$@" || status=$?
+"$demo/install/tellwyn" "$@" &
+launcher=$!
+if [ -n "$fit" ]; then
+  fit_launcher_window "$config" "$launcher" "$width" "$height" &
+  fitter=$!
+fi
+wait "$launcher" || status=$?
+launcher=""
+if [ -n "$fitter" ]; then
+  wait "$fitter" || true
+  fitter=""
+fi
 # Start hands over to the client and ends the launcher: the world stays up while the client plays on it.
 clients=()
 for key in $(program_keys "$demo/install/corvane"); do

@@ -109,3 +109,134 @@ install_program() {
   fi
   install -m 755 "$from" "$to"
 }
+
+# pick_window_size WIDTH HEIGHT FRAME_WIDTH FRAME_HEIGHT: "W H", the client's window for a desktop whose usable
+# area (the work area the window manager leaves) is WIDTH x HEIGHT and whose frame around a window takes
+# FRAME_WIDTH and FRAME_HEIGHT more: the largest size the client offers (its display modes) that fits with
+# its frame; when none does (a 1366x768 screen with a title bar), the usable area less the frame.
+pick_window_size() {
+  local w=$1 h=$2 fw=$3 fh=$4 size best=""
+  for size in "1024 768" "1366 768" "1600 900" "1920 1080" "2560 1440"; do
+    set -- $size
+    if [ $(($1 + fw)) -le "$w" ] && [ $(($2 + fh)) -le "$h" ]; then best="$1 $2"; fi
+  done
+  [ -n "$best" ] || best="$((w - fw)) $((h - fh))"
+  echo "$best"
+}
+
+# fitting_window_size: "W H", the size of the client's first window on this display (pick_window_size). The
+# work area and the frame come from the window manager (the frame as it puts it around the active window, or
+# 15 by 40 pixels, the frame of the game's own windowed mode, when it names none); without a window manager
+# the whole screen is usable; a display that cannot be asked gets 1366 x 768.
+fitting_window_size() {
+  local screen area wm active extents w h fw=0 fh=0
+  if ! command -v xprop >/dev/null 2>&1 || ! command -v xdpyinfo >/dev/null 2>&1; then
+    echo "1366 768"
+    return 0
+  fi
+  # Each look is allowed to find nothing (the callers run with errexit and pipefail).
+  screen=$(xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p' || true)
+  screen=${screen%%$'\n'*}
+  if [ -z "$screen" ]; then
+    echo "1366 768"
+    return 0
+  fi
+  read -r w h <<<"$screen"
+  wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p' || true)
+  if [ -n "$wm" ]; then
+    # The work area of the first desktop: x, y, width, height.
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null |
+      sed -n 's/^[^=]*= *[0-9]*, *[0-9]*, *\([0-9]*\), *\([0-9]*\).*/\1 \2/p' || true)
+    [ -n "$area" ] && read -r w h <<<"$area"
+    fw=15 fh=40
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p' || true)
+    if [ -n "$active" ] && [ "$active" != "0x0" ]; then
+      # Left, right, top, bottom.
+      extents=$(xprop -id "$active" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/^[^=]*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p' || true)
+      if [ -n "$extents" ]; then
+        set -- $extents
+        fw=$(($1 + $2)) fh=$(($3 + $4))
+      fi
+    fi
+  fi
+  pick_window_size "$w" "$h" "$fw" "$fh"
+}
+
+# set_window_size FILE WIDTH HEIGHT: the client's window in the configuration FILE set to WIDTH x HEIGHT: the
+# width and height keys of its SCENE section (names in any case, as the client reads them; added at the
+# section's end when missing, and the section with them when it is), every other line as it was, each line
+# ending as it did. The file is replaced in one step, so a reader never sees half of it.
+set_window_size() {
+  local file=$1 width=$2 height=$3 temp
+  temp=$(mktemp "$file.XXXXXX") || return 1
+  awk -v width="$width" -v height="$height" '
+    function trim(text) { sub(/^[ \t]+/, "", text); sub(/[ \t]+$/, "", text); return text }
+    # The keys the section lacks, before the line that ends it.
+    function add_missing() {
+      if (!done["width"]) printf "width=%s%s", width, eol
+      if (!done["height"]) printf "height=%s%s", height, eol
+      done["width"] = done["height"] = 1
+    }
+    BEGIN { eol = "\n" }
+    {
+      line = $0
+      if (NR == 1) sub(/^\xef\xbb\xbf/, "", line)
+      cr = sub(/\r$/, "", line)
+      if (NR == 1 && cr) eol = "\r\n"
+      if (line ~ /^[ \t]*\[.*\][ \t]*$/) {
+        if (scene) add_missing()
+        header = trim(line)
+        scene = tolower(trim(substr(header, 2, length(header) - 2))) == "scene"
+        seen = seen || scene
+      } else if (scene && index(line, "=") > 0) {
+        name = substr(line, 1, index(line, "=") - 1)
+        key = tolower(trim(name))
+        if ((key == "width" || key == "height") && !done[key]) {
+          done[key] = 1
+          printf "%s=%s%s", name, key == "width" ? width : height, cr ? "\r\n" : "\n"
+          next
+        }
+      }
+      print $0
+    }
+    END {
+      if (!seen) printf "[SCENE]%s", eol
+      if (scene || !seen) add_missing()
+    }
+  ' "$file" >"$temp" && chmod --reference="$file" "$temp" && mv -f "$temp" "$file" || {
+    rm -f "$temp"
+    return 1
+  }
+}
+
+# thread_running PID NAME: whether the process PID has a thread of that name now.
+thread_running() {
+  local comm name
+  for comm in /proc/"$1"/task/*/comm; do
+    { read -r name <"$comm"; } 2>/dev/null || continue
+    [ "$name" = "$2" ] && return 0
+  done
+  return 1
+}
+
+# fit_launcher_window CONFIG LAUNCHER WIDTH HEIGHT: sizes the client's first window in CONFIG, the
+# configuration the launcher of process LAUNCHER makes with its defaults for the whole game (a window of
+# 1366 x 768) on its first update run. The launcher writes the file only in its update runs (the thread
+# "tellwyn-update"), each write replacing the whole file: the size goes in once the file is there and that
+# run has ended, so that no write of the launcher's is lost and none loses it; Start, which waits for the
+# run's end, starts a client that opens its window at this size. Returns at once when the launcher ends
+# first.
+fit_launcher_window() {
+  local config=$1 launcher=$2 width=$3 height=$4 key
+  key=$(process_key "$launcher")
+  while [ -n "$key" ] && [ "$(process_key "$launcher")" = "$key" ]; do
+    if [ -e "$config" ] && ! thread_running "$launcher" tellwyn-update; then
+      set_window_size "$config" "$width" "$height" &&
+        echo "run-launcher: the client's first window is $width x $height, to fit this desktop"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 0
+}

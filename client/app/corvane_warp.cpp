@@ -219,7 +219,11 @@ void CCorvane::OnWarpLoadMap() {
     ProcessQueued();
     GetGameClient().CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
-    GetGameData().ReloadMap(m_nTargetWorldID);
+    if (!GetGameData().ReloadMap(m_nTargetWorldID)) {
+        ReleaseWorldTextures();
+        LeaveMissingWorld();
+        return;
+    }
     m_nAppState = GAME_PORTAL_WARP_IN_STATE;
 }
 
@@ -267,7 +271,12 @@ void CCorvane::OnServerWarpLoad() {
     CGameClient& client = GetGameClient();
     client.CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
-    GetGameData().ReloadMap(m_nTargetWorldID);
+    if (!GetGameData().ReloadMap(m_nTargetWorldID)) {
+        ReleaseWorldTextures();
+        m_bWarpFlag = 0;
+        LeaveMissingWorld();
+        return;
+    }
     client.CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
     m_nAppState = GAME_WARP_PLACE_STATE;
 }

@@ -1,6 +1,7 @@
 // scripts/run-launcher.sh run twice on one demo installation, with stand-ins for the programs it builds: the
 // client a player runs from the first run must keep its world while a second run comes and goes, and the
-// second run's newer data set reaches the installation.
+// second run's newer data set reaches the installation. The configuration the launcher makes on the first
+// run gets a first window that fits the desktop, once the launcher's update run is done with the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,22 +96,43 @@ protected:
         // Each build writes a data set of its own: a file that names the build.
         Executable(m_temp, name + "/tools/datagen/orvik-datagen",
                    "#!/bin/sh\nmkdir -p \"$1/data\"\necho " + name + " > \"$1/data/demo-set.txt\"\n");
-        // Like the launcher's own start of the client, it ends only once the client runs.
+        // Asked to (FAKE_UPDATE_RUN names the file that ends it), an update run as the launcher's: under
+        // its thread's name, it makes the configuration with the launcher's defaults when there is none,
+        // and once let go writes the installed version into it, each write replacing the file; then it
+        // waits for Start (the file's name with ".start"). Like the launcher's own start of the client, it
+        // ends only once the client runs.
         Executable(m_temp, name + "/launcher/tellwyn",
-                   "#!/bin/sh\n[ -n \"$FAKE_START_CLIENT\" ] || exit 0\n"
-                   "client=$(realpath \"$(dirname \"$0\")/corvane\")\n"
-                   "\"$client\" 600 </dev/null >/dev/null 2>&1 &\n"
-                   "while [ \"$(readlink /proc/$!/exe)\" != \"$client\" ]; do sleep 0.01; done\n");
+                   "#!/bin/sh\n"
+                   "if [ -n \"$FAKE_UPDATE_RUN\" ]; then\n"
+                   "  printf tellwyn-update >/proc/$$/comm\n"
+                   "  config=$ORVIK_CONFIG_DIR/config.ini\n"
+                   "  if [ ! -e \"$config\" ]; then\n"
+                   "    printf '" +
+                       std::string(kDefaults) +
+                       "' >\"$config.new\" && mv \"$config.new\" \"$config\"\n"
+                       "  fi\n"
+                       "  while [ ! -e \"$FAKE_UPDATE_RUN\" ]; do sleep 0.01; done\n"
+                       "  sed 's/^CVer=1247/CVer=1307/' \"$config\" >\"$config.new\" && mv \"$config.new\" "
+                       "\"$config\"\n"
+                       "  printf tellwyn >/proc/$$/comm\n"
+                       "  while [ ! -e \"$FAKE_UPDATE_RUN.start\" ]; do sleep 0.01; done\n"
+                       "fi\n"
+                       "[ -n \"$FAKE_START_CLIENT\" ] || exit 0\n"
+                       "client=$(realpath \"$(dirname \"$0\")/corvane\")\n"
+                       "\"$client\" 600 </dev/null >/dev/null 2>&1 &\n"
+                       "while [ \"$(readlink /proc/$!/exe)\" != \"$client\" ]; do sleep 0.01; done\n");
         const fs::path client = m_root / name / "client" / "corvane";
         fs::create_directories(client.parent_path());
         fs::copy_file(fs::canonical("/bin/sleep"), client);
         if (!extra.empty()) std::ofstream(client, std::ios::binary | std::ios::app) << extra;
     }
 
-    // Runs the script on a build, with its output in a file of its own; the id of the run.
-    size_t StartRun(const std::string& build, bool startsClient) {
+    // Runs the script on a build, with its output in a file of its own and these variables besides; the id
+    // of the run.
+    size_t StartRun(const std::string& build, bool startsClient, const std::vector<std::string>& more = {}) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+        vars.insert(vars.end(), more.begin(), more.end());
         vars.push_back("DISPLAY=:orvik-test");
         vars.push_back("ORVIK_SKIP_BUILD=1");
         vars.push_back("ORVIK_BUILD_DIR=" + (m_root / build).string());
@@ -155,6 +178,26 @@ protected:
         m_runs[run] = -1;
         return true;
     }
+
+    // The programs that describe the X display to the script: a 1366 x 768 screen under a window manager
+    // that names no active window; the variable that puts them first in the search path.
+    std::string FakeDesktop() {
+        Executable(m_temp, "desktop/xdpyinfo", "#!/bin/sh\necho '  dimensions:    1366x768 pixels'\n");
+        Executable(
+            m_temp, "desktop/xprop",
+            "#!/bin/sh\ncase \"$*\" in\n"
+            "*_NET_SUPPORTING_WM_CHECK*) echo '_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x400001';;\n"
+            "*_NET_WORKAREA*) echo '_NET_WORKAREA(CARDINAL) = 0, 0, 1366, 768';;\n"
+            "*_NET_ACTIVE_WINDOW*) echo '_NET_ACTIVE_WINDOW(WINDOW): window id # 0x0';;\n"
+            "esac\n");
+        const char* path = std::getenv("PATH");
+        return "PATH=" + (m_root / "desktop").string() + ":" + (path ? path : "/usr/bin:/bin");
+    }
+
+    /// The launcher's defaults for the whole game, as its stand-in writes them (a printf format).
+    static constexpr const char* kDefaults =
+        "[SCENE]\\r\\nversion=40519\\r\\nwidth=1366\\r\\nheight=768\\r\\nFullScreen=0\\r\\n[ETC]\\r\\n"
+        "HPMPBar=1\\r\\n[UPDATER]\\r\\nTestMode=0\\r\\nCVer=1247\\r\\n";
 
     pid_t World(const std::string& build) const {
         const std::string text = ReadFile(m_root / build / "tools/testserver/world.pid");
@@ -211,6 +254,44 @@ TEST_F(RunLauncherScriptTest, ASecondRunKeepsTheRunningClientAndItsWorld) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output(third);
     EXPECT_TRUE(ReadFile(installed) == ReadFile(m_root / "build-b/client/corvane"))
         << "the old client stayed";
+}
+
+// The launcher makes the configuration for the whole game on the first run, with a window of 1366 x 768,
+// which on a 1366 x 768 desktop with a title bar would run off the screen. The run leaves the file to the
+// launcher while its update run writes it, then gives the window the size that fits (the screen less the
+// frame), every other line and the version the update wrote as they are. A second run finds the player's
+// configuration and leaves it alone.
+TEST_F(RunLauncherScriptTest, TheLaunchersFirstConfigurationGetsAWindowThatFitsTheDesktop) {
+    const fs::path config = m_demo / "config" / "Kivo" / "Orvik" / "config.ini";
+    const fs::path updateRun = m_root / "update-run";
+    const std::vector<std::string> vars = {FakeDesktop(), "FAKE_UPDATE_RUN=" + updateRun.string()};
+    const size_t first = StartRun("build-a", false, vars);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(config) || Ended(first); })) << Output(first);
+    EXPECT_FALSE(testsupport::WaitUntil(
+        [&] { return ReadFile(config).find("width=1366") == std::string::npos; }, 1000ms, 50ms))
+        << "the window was sized while the launcher's update run wrote the file";
+    std::ofstream(updateRun).put('\n');
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return ReadFile(config).find("width=1351") != std::string::npos;
+    })) << ReadFile(config)
+        << Output(first);
+    EXPECT_EQ(ReadFile(config),
+              "[SCENE]\r\nversion=40519\r\nwidth=1351\r\nheight=728\r\nFullScreen=0\r\n[ETC]\r\nHPMPBar=1\r\n"
+              "[UPDATER]\r\nTestMode=0\r\nCVer=1307\r\n");
+    // Start: the launcher ends, and the run with it.
+    std::ofstream(updateRun.string() + ".start").put('\n');
+    int status = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ended(first, &status); })) << Output(first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output(first);
+    EXPECT_NE(Output(first).find("the client's first window is 1351 x 728"), std::string::npos)
+        << Output(first);
+
+    const std::string players = "[SCENE]\r\nversion=40519\r\nwidth=1024\r\nheight=768\r\n";
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << players;
+    const size_t second = StartRun("build-a", false, vars);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ended(second, &status); })) << Output(second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output(second);
+    EXPECT_EQ(ReadFile(config), players);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ inline constexpr std::uint32_t kNotPermitted = 10;
 inline constexpr std::uint32_t kNameTaken = 15;
 inline constexpr std::uint32_t kNotFoundAvatar = 21;
 inline constexpr std::uint32_t kNotFoundItem = 22;
+inline constexpr std::uint32_t kNotFoundSession = 23;
 inline constexpr std::uint32_t kNotInInventory = 26;
 inline constexpr std::uint32_t kNotFoundSkill = 30;
 inline constexpr std::uint32_t kWrongItem = 36;

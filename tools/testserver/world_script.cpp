@@ -169,6 +169,35 @@ float WorldScript::OwnMPRecovery() {
     return MPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMPRecovery());
 }
 
+WorldScript::AccountAvatar& WorldScript::Own() {
+    return m_Avatars.at(m_nEnteredSlot);
+}
+
+const WorldScript::AccountAvatar& WorldScript::Own() const {
+    return m_Avatars.at(m_nEnteredSlot);
+}
+
+std::int16_t WorldScript::OwnLevel() const {
+    return Own().data.GetLevel();
+}
+
+// The private data of every avatar holds its maxima and recovery values, derived when it was made.
+float WorldScript::EnteredMaxHP() const {
+    return static_cast<float>(Own().data.GetMaxHP());
+}
+
+float WorldScript::EnteredMaxMP() const {
+    return static_cast<float>(Own().data.GetMaxMP());
+}
+
+float WorldScript::EnteredHPRecovery() const {
+    return HPRecoveryRate(Own().data.GetHPRecovery());
+}
+
+float WorldScript::EnteredMPRecovery() const {
+    return MPRecoveryRate(Own().data.GetMPRecovery());
+}
+
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
@@ -182,10 +211,21 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
     ScriptRequestReply<1009>(server, revival);
     ResetWorld();
-    ResetOwnHPMP();
-    StartOwnItems();
-    AddBagScroll();
-    AddServiceItems();
+    // The demo's own two avatars, each with the things it starts with.
+    const DemoAccount account = Account(kOwnName, kOwnGold);
+    for (std::size_t n = 0; n < account.avatars.size(); ++n) {
+        AccountAvatar& a = m_Avatars[account.avatars[n].GetAvatarIndex()];
+        a.avatar = account.avatars[n];
+        a.data = account.privData[n];
+        a.Derive();
+        a.name = a.avatar.GetNickname();
+        a.gold = a.data.GetGold();
+        a.freeStatPoints = a.data.GetParamPoint();
+        a.knowsSkills = true;
+        StartOwnItems(a.items);
+    }
+    m_fOwnHP = Own().data.GetHP();
+    m_fOwnMP = Own().data.GetMP();
     if (m_settings.step.count() > 0) {
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -262,11 +302,6 @@ void WorldScript::ResetWorld() {
         m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kDuelMaxHP, true};
 }
 
-void WorldScript::ResetOwnHPMP() {
-    m_fOwnHP = std::min(kEntryHP, OwnMaxHP());
-    m_fOwnMP = std::min(kEntryMP, OwnMaxMP());
-}
-
 const WorldScript::Handler WorldScript::kHandlers[] = {
     &WorldScript::OnSessionRequest,   &WorldScript::OnWarpRequest,       &WorldScript::OnChat,
     &WorldScript::OnSocialChat,       &WorldScript::OnAttackRequest,     &WorldScript::OnSkillAttackRequest,
@@ -305,17 +340,9 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
         case 1003:
             OnCreateAvatar(message);
             return true;
-        case 1006: {
-            // The avatar of the slot enters the world the client names, the first one unless it is the
-            // portal's.
-            CSRequest<1006> tryOn;
-            if (!ReadClientRequest<1006>(message, tryOn)) return true;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_nOwnWorld =
-                tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
-            m_nEnteredSlot = tryOn.avatarSlot;
+        case 1006:
+            OnTryOnSession(message);
             return true;
-        }
         case 1007:
             EnterWorld();
             return true;
@@ -336,7 +363,7 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             // it, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
-            m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
+            m_fOwnHP = static_cast<float>(2 * static_cast<int>(EnteredMaxHP()) / 3);
             // Its foes go back to their rounds.
             for (auto& [id, m] : m_Monsters) m.fighting = false;
             if (InFirstWorld())
@@ -375,7 +402,7 @@ bool WorldScript::OnAttackRequest(const ClientMessage& message) {
     return true;
 }
 
-void WorldScript::StartOwnItems() {
+void WorldScript::StartOwnItems(std::map<std::int16_t, TItem>& items) {
     for (auto [uuid, id, index, count] :
          {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
           std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount},
@@ -383,12 +410,14 @@ void WorldScript::StartOwnItems() {
                      kBagMPPotionCount},
           std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), kWornSwordDurability},
           std::tuple{kRingUUID, demo::kRingItem, static_cast<int>(kRingCell), 100}}) {
-        TItem& item = m_OwnItems[uuid];
+        TItem& item = items[uuid];
         item.SetTempUUID(uuid);
         item.SetItemID(id);
         item.SetItemIndex(static_cast<std::int16_t>(index));
         item.SetItemCount(count);
     }
+    AddBagScroll(items);
+    AddServiceItems(items);
 }
 
 int WorldScript::BagRelocations() {
@@ -398,13 +427,13 @@ int WorldScript::BagRelocations() {
 
 std::int16_t WorldScript::BagIndexOf(std::int16_t tempUUID) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(tempUUID);
-    return it == m_OwnItems.end() ? std::int16_t{-1} : it->second.GetItemIndex();
+    const auto it = Own().items.find(tempUUID);
+    return it == Own().items.end() ? std::int16_t{-1} : it->second.GetItemIndex();
 }
 
 void WorldScript::SendOwnItems() {
     std::vector<TItem> items;
-    for (const auto& [uuid, item] : m_OwnItems) items.push_back(item);
+    for (const auto& [uuid, item] : Own().items) items.push_back(item);
     m_server.Push(BuildServerMessage<13011>({items, std::uint8_t{0}}));
 }
 
@@ -427,24 +456,10 @@ void WorldScript::OnLogon(const ClientMessage& message) {
     } else {
         reply.status = GS_SUCCESS;
         reply.machineID = kOwnMachineID;
-        std::string ownName;
-        std::uint64_t ownGold = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ownName = m_strOwnName;
-            ownGold = m_nOwnGold;
-        }
-        DemoAccount account = Account(ownName, ownGold);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            AddCreatedAvatars(account);
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DemoAccount account = ListAccount();
         reply.avatars = std::move(account.avatars);
         reply.privData = std::move(account.privData);
-        ResetQuizExperience();
-        // The logon's private data is what the avatar has now: the world counts on from it.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ResetOwnHPMP();
     }
     logon.password = "";
     m_server.Push(BuildMessage(CSRequest<1002>::kReplyType, [&](CNTPacket& p) {
@@ -462,11 +477,7 @@ void WorldScript::EnterWorld() {
     const bool portal = m_nOwnWorld == kPortalWorldID;
     m_fOwnX = portal ? demo::kPortalX : demo::kStartX;
     m_fOwnZ = portal ? demo::kPortalZ : demo::kStartZ;
-    // An avatar made on the creation screen owns nothing yet.
-    if (EnteredCreatedAvatar())
-        m_server.Push(BuildServerMessage<13011>({std::vector<TItem>{}, std::uint8_t{0}}));
-    else
-        SendOwnItems();
+    SendOwnItems();
     if (portal)
         SendEmptyScope();
     else
@@ -518,7 +529,7 @@ void WorldScript::SendWolfQuest() {
     // A blob is a date, the record count and the records; the score blob holds none.
     data.m_vecDefinitions.assign(8, 0);
     PutI32Wq(data.m_vecDefinitions, 1);
-    const std::vector<std::uint8_t> record = WolfQuestRecordWq(m_nWolfKills, m_bWolfQuestClaimed);
+    const std::vector<std::uint8_t> record = WolfQuestRecordWq(Own().wolfKills, Own().wolfQuestClaimed);
     data.m_vecDefinitions.insert(data.m_vecDefinitions.end(), record.begin(), record.end());
     data.m_vecProgress.assign(8, 0);
     PutI32Wq(data.m_vecProgress, 0);
@@ -535,25 +546,28 @@ bool WorldScript::OnQuestRequest(const ClientMessage& message) {
     if (!ReadClientRequest<3020>(message, claim)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     // Only the wolf hunt is known, its reward once, and only when its wolves are down.
-    if (std::string(claim.quest) != kWolfQuestName || m_nWolfKills < kWolfQuestKills || m_bWolfQuestClaimed) {
+    if (std::string(claim.quest) != kWolfQuestName || Own().wolfKills < kWolfQuestKills ||
+        Own().wolfQuestClaimed) {
         PushError(world::kQuestError);
         return true;
     }
-    m_bWolfQuestClaimed = true;
-    m_server.Push(BuildServerMessage<13003>({std::uint8_t{0}, std::uint64_t{kWolfQuestReward}}));
+    Own().wolfQuestClaimed = true;
+    // The message carries the experience after the gain.
+    Own().experience += kWolfQuestReward;
+    m_server.Push(BuildServerMessage<13003>({std::uint8_t{0}, Own().experience}));
     SendWolfQuest();
     return true;
 }
 
 int WorldScript::WolfKills() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nWolfKills;
+    return Own().wolfKills;
 }
 
 void WorldScript::CountWolfKill() {
-    ++m_nWolfKills;
-    m_server.Push(
-        BuildServerMessage<17011>({std::int32_t{0}, WolfQuestRecordWq(m_nWolfKills, m_bWolfQuestClaimed)}));
+    ++Own().wolfKills;
+    m_server.Push(BuildServerMessage<17011>(
+        {std::int32_t{0}, WolfQuestRecordWq(Own().wolfKills, Own().wolfQuestClaimed)}));
 }
 
 void WorldScript::SendPremiumStatus() {
@@ -673,7 +687,7 @@ void WorldScript::StepDuel() {
         StartDuel();
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
         // Time is up: the fighter with the larger share of its HP left wins.
-        const float own = m_fOwnHP / OwnMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
+        const float own = m_fOwnHP / EnteredMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
         EndDuel(own > other ? kDuelWon : own < other ? kDuelLost : kDuelTied);
     } else if (m_nDuelEndStep) {
         OtherDuelTurn();
@@ -701,7 +715,7 @@ void WorldScript::StartDuel() {
         return d;
     };
     m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{
-        fighter(kOwnAvatarID, m_fOwnHP, OwnMaxHP(), m_fOwnX, m_fOwnZ),
+        fighter(kOwnAvatarID, m_fOwnHP, EnteredMaxHP(), m_fOwnX, m_fOwnZ),
         fighter(kOtherAvatarID, m_fOtherDuelHP, kDuelMaxHP, m_Other.x, m_Other.z)}}));
 }
 
@@ -765,21 +779,31 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             return true;
         }
         m_bInParty = true;
-        auto member = [](std::uint32_t id, const char* name, std::int16_t level, float hp) {
-            CPartyMember m;
-            m.m_nID = id;
-            m.m_strName = name;
-            m.m_nLevel = level;
-            m.m_fHP = hp;
-            m.m_fMaxHP = OwnMaxHP();
-            m.m_fMP = 50.0f;
-            m.m_fMaxMP = 50.0f;
-            m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
-            return m;
-        };
-        std::vector<CPartyMember> members = {member(kOwnAvatarID, m_strOwnName.c_str(), kOwnLevel, m_fOwnHP),
-                                             member(kOtherAvatarID, kOtherName, kOtherLevel, 60.0f)};
-        m_server.Push(BuildServerMessage<11004>({members}));
+        // Each member as it is: the own avatar (the client knows its own row by its name) with its level,
+        // gauges and their recovery values, the other avatar with its own, each where it stands.
+        CPartyMember own;
+        own.m_nID = kOwnAvatarID;
+        own.m_strName = Own().name.c_str();
+        own.m_nLevel = OwnLevel();
+        own.m_fHP = m_fOwnHP;
+        own.m_fMaxHP = EnteredMaxHP();
+        own.m_nHPRecovery = Own().data.GetHPRecovery();
+        own.m_fMP = m_fOwnMP;
+        own.m_fMaxMP = EnteredMaxMP();
+        own.m_nMPRecovery = Own().data.GetMPRecovery();
+        own.m_nZoneID = m_nOwnWorld;
+        own.m_vPos = CNTVector(m_fOwnX, 0.0f, m_fOwnZ);
+        CPartyMember other;
+        other.m_nID = kOtherAvatarID;
+        other.m_strName = kOtherName;
+        other.m_nLevel = kOtherLevel;
+        other.m_fHP = kOtherPartyHP;
+        other.m_fMaxHP = kDuelMaxHP;
+        other.m_fMP = kOtherMP;
+        other.m_fMaxMP = kOtherMP;
+        other.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
+        other.m_vPos = CNTVector(m_Other.x, 0.0f, m_Other.z);
+        m_server.Push(BuildServerMessage<11004>({std::vector<CPartyMember>{own, other}}));
         return true;
     }
     if (CSRequest<5002> response; ReadClientRequest<5002>(message, response)) {
@@ -835,9 +859,20 @@ int WorldScript::FriendInserts() {
 
 void WorldScript::SendSkills() {
     std::vector<TSkill> skills;
+    if (!Own().knowsSkills) {
+        m_server.Push(BuildServerMessage<13012>({skills, std::uint8_t{0}}));
+        return;
+    }
+    // The sword's two skills on the book's first page, and one skill on each other page: the other weapons'
+    // pages and the two pages of general skills.
     for (const auto& [uuid, id, index] :
          {std::tuple{kSlashSkillUUID, demo::kSlashSkill, kSlashSkillIndex},
-          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex}}) {
+          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{303, demo::kStabSkill, 201},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{304, demo::kVolleySkill, 301},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{305, demo::kLullabySkill, 401},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{306, demo::kSecondWindSkill, 501},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{307, demo::kIronSkinSkill, 601}}) {
         TSkill skill;
         skill.SetTempUUID(uuid);
         skill.SetSkillID(id);
@@ -872,12 +907,12 @@ bool WorldScript::OnIncParameter(const ClientMessage& message) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nStatRaises;
     const auto amount =
-        static_cast<std::int16_t>(std::min<int>(raise.points, std::max<int>(m_nFreeStatPoints, 0)));
+        static_cast<std::int16_t>(std::min<int>(raise.points, std::max<int>(Own().freeStatPoints, 0)));
     if (raise.statistic < 0 || raise.statistic > 5 || amount <= 0) {
         PushError(world::kNotPermitted);
         return true;
     }
-    m_nFreeStatPoints = static_cast<std::int16_t>(m_nFreeStatPoints - amount);
+    Own().freeStatPoints = static_cast<std::int16_t>(Own().freeStatPoints - amount);
     m_server.Push(BuildServerMessage<17003>({raise.statistic, std::int16_t{0}, amount}));
     return true;
 }
@@ -1066,8 +1101,8 @@ void WorldScript::Step() {
     }
     // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
     if (!m_bOwnFought && m_fOwnHP > 0.0f) {
-        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery() * seconds);
-        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery() * seconds);
+        m_fOwnHP = std::min(EnteredMaxHP(), m_fOwnHP + EnteredHPRecovery() * seconds);
+        m_fOwnMP = std::min(EnteredMaxMP(), m_fOwnMP + EnteredMPRecovery() * seconds);
     }
     m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {
@@ -1091,14 +1126,14 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
     CSRequest<2022> repair;
     if (!ReadClientRequest<2022>(message, repair)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(repair.tempUUID);
-    if (it == m_OwnItems.end()) {
+    const auto it = Own().items.find(repair.tempUUID);
+    if (it == Own().items.end()) {
         PushError(world::kNotInInventory);
         return true;
     }
     it->second.SetItemCount(kFullDurability);
     ++m_nRepairs;
-    m_server.Push(BuildServerMessage<16025>({repair.tempUUID, m_nOwnGold}));
+    m_server.Push(BuildServerMessage<16025>({repair.tempUUID, Own().gold}));
     return true;
 }
 
@@ -1107,13 +1142,13 @@ int WorldScript::Repairs() {
     return m_nRepairs;
 }
 
-void WorldScript::AddBagScroll() {
-    TItem& scroll = m_OwnItems[kBagScrollUUID];
+void WorldScript::AddBagScroll(std::map<std::int16_t, TItem>& items) {
+    TItem& scroll = items[kBagScrollUUID];
     scroll.SetTempUUID(kBagScrollUUID);
     scroll.SetItemID(demo::kScrollItem);
     scroll.SetItemIndex(kBagScrollIndex);
     scroll.SetItemCount(1);
-    TItem& repair = m_OwnItems[kRepairScrollUUID];
+    TItem& repair = items[kRepairScrollUUID];
     repair.SetTempUUID(kRepairScrollUUID);
     repair.SetItemID(demo::kRepairScrollItem);
     repair.SetItemIndex(kRepairScrollIndex);
@@ -1125,7 +1160,7 @@ bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
     if (ReadClientRequest<3009>(message, move)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nQuickSlotMoves;
-        if (auto it = m_OwnItems.find(move.param.m_nTempUUID); it != m_OwnItems.end())
+        if (auto it = Own().items.find(move.param.m_nTempUUID); it != Own().items.end())
             it->second.SetItemIndex(move.param.m_nIndex);
         return true;
     }
@@ -1133,16 +1168,16 @@ bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
     if (!ReadClientRequest<3010>(message, use)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nQuickSlotUses;
-    const auto it = m_OwnItems.find(use.param.m_nTempUUID);
+    const auto it = Own().items.find(use.param.m_nTempUUID);
     // The demo's scrolls teleport nowhere: the answer names no world and no place, and the scroll is spent.
-    if (!m_bInWorld || it == m_OwnItems.end() ||
+    if (!m_bInWorld || it == Own().items.end() ||
         it->second.GetItemID() / 10000 != demo::kScrollItem / 10000) {
         PushError(world::kWrongItem);
         return true;
     }
     // Only the buff scroll leaves a buff behind to run out.
-    if (it->second.GetItemID() == demo::kScrollItem) m_nScrollBuffUUID = use.param.m_nTempUUID;
-    m_OwnItems.erase(it);
+    if (it->second.GetItemID() == demo::kScrollItem) Own().scrollBuffUUID = use.param.m_nTempUUID;
+    Own().items.erase(it);
     struct_QuickItemParam answer;
     answer.m_nTempUUID = use.param.m_nTempUUID;
     m_server.Push(BuildServerMessage<16027>({answer}));
@@ -1161,22 +1196,17 @@ int WorldScript::QuickSlotUses() {
 
 void WorldScript::ExpireScrollBuff() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInWorld || m_nScrollBuffUUID == 0) return;
-    m_server.Push(BuildServerMessage<13010>({m_nScrollBuffUUID, std::int32_t{0}}));
-    m_nScrollBuffUUID = 0;
+    if (!m_bInWorld || Own().scrollBuffUUID == 0) return;
+    m_server.Push(BuildServerMessage<13010>({Own().scrollBuffUUID, std::int32_t{0}}));
+    Own().scrollBuffUUID = 0;
 }
 
 void WorldScript::WearSword() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(kSwordUUID);
-    if (!m_bInWorld || it == m_OwnItems.end()) return;
+    const auto it = Own().items.find(kSwordUUID);
+    if (!m_bInWorld || it == Own().items.end()) return;
     it->second.SetItemCount(kWornSwordDurability);
     m_server.Push(BuildServerMessage<13010>({kSwordUUID, kWornSwordDurability}));
-}
-
-void WorldScript::ResetQuizExperience() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_nQuizExperience = 0;
 }
 
 bool WorldScript::OnQuizQuest(const ClientMessage& message) {
@@ -1184,9 +1214,9 @@ bool WorldScript::OnQuizQuest(const ClientMessage& message) {
     if (!ReadClientRequest<3011>(message, answer)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nQuizAnswers;
-    m_nQuizExperience += kQuizExperience;
+    Own().experience += kQuizExperience;
     struct_SC_Quiz_Quest reward;
-    reward.m_nExp = m_nQuizExperience;
+    reward.m_nExp = Own().experience;
     m_server.Push(BuildServerMessage<17009>({reward}));
     return true;
 }
@@ -1205,18 +1235,18 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
     if (ReadClientRequest<2028>(message, putUp)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nStandSales;
-        const auto it = m_OwnItems.find(putUp.goods.m_nTempUUID);
-        if (it == m_OwnItems.end() || putUp.goods.m_nPrice <= 0) {
-            PushError(it == m_OwnItems.end() ? world::kNotInInventory : world::kWrongItem);
+        const auto it = Own().items.find(putUp.goods.m_nTempUUID);
+        if (it == Own().items.end() || putUp.goods.m_nPrice <= 0) {
+            PushError(it == Own().items.end() ? world::kNotInInventory : world::kWrongItem);
             return true;
         }
         const std::uint64_t fee =
             std::max<std::uint64_t>(1, static_cast<std::uint64_t>(putUp.goods.m_nPrice) * 4 / 100);
-        if (m_nOwnGold < fee) {
+        if (Own().gold < fee) {
             PushError(world::kShortOfGold);
             return true;
         }
-        m_nOwnGold -= fee;
+        Own().gold -= fee;
         struct_SC_Goods answer;
         const std::int16_t goodsUUID = m_nNextGoodsUUID++;
         answer.m_Goods.SetTempUUID(goodsUUID);
@@ -1225,10 +1255,10 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
         answer.m_Goods.SetPrice(putUp.goods.m_nPrice);
         answer.m_Goods.SetItemCount(it->second.GetItemCount());
         answer.m_nTempUUID = putUp.goods.m_nTempUUID;
-        answer.m_nGold = m_nOwnGold;
+        answer.m_nGold = Own().gold;
         answer.m_nCharge = static_cast<std::int32_t>(fee);
-        m_StandGoods[goodsUUID] = it->second;
-        m_OwnItems.erase(it);
+        Own().standGoods[goodsUUID] = it->second;
+        Own().items.erase(it);
         m_server.Push(BuildServerMessage<16032>({answer}));
         return true;
     }
@@ -1236,8 +1266,8 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
     if (ReadClientRequest<2030>(message, takeBack)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_nStandReturns;
-        const auto it = m_StandGoods.find(takeBack.goods.m_nTempUUID);
-        if (it == m_StandGoods.end()) {
+        const auto it = Own().standGoods.find(takeBack.goods.m_nTempUUID);
+        if (it == Own().standGoods.end()) {
             PushError(world::kNotFoundItem);
             return true;
         }
@@ -1246,8 +1276,8 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
         answer.m_Item = it->second;
         answer.m_Item.SetItemIndex(takeBack.goods.m_nIndex);
         answer.m_nTempUUID = takeBack.goods.m_nTempUUID;
-        m_OwnItems[answer.m_Item.GetTempUUID()] = answer.m_Item;
-        m_StandGoods.erase(it);
+        Own().items[answer.m_Item.GetTempUUID()] = answer.m_Item;
+        Own().standGoods.erase(it);
         m_server.Push(BuildServerMessage<16034>({answer}));
         return true;
     }
@@ -1261,7 +1291,7 @@ bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
     CSRequest<2035> name;
     if (!ReadClientRequest<2035>(message, name)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_strShopName = static_cast<const char*>(name.shopName);
+    Own().shopName = static_cast<const char*>(name.shopName);
     return true;
 }
 
@@ -1277,7 +1307,7 @@ int WorldScript::StandReturns() {
 
 std::string WorldScript::StandShopName() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_strShopName;
+    return Own().shopName;
 }
 
 }  // namespace testserver

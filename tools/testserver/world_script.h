@@ -48,11 +48,13 @@ struct DemoAccount {
     std::vector<TPrivData> privData;
 };
 
-/// A small world on the test server: the demo account logs on to two avatars and enters world 1, where
-/// monsters come into scope and walk, NPCs stand, an item lies on the ground and another avatar walks and
-/// says a line; the tool bar's portal takes the avatar to world 200, an empty market ground, and back.
-/// Every request of ordinary play is answered as a real server answers it (WorldAnswers), a request that
-/// fails a check with a refusal and no change; leaving the session stops the world until the next entry.
+/// A small world on the test server: the demo account logs on to its avatars (two of its own, and those the
+/// creation screen makes) and enters the village (world 11) with one of them, where monsters come into
+/// scope and walk, NPCs stand, an item lies on the ground and another avatar walks and says a line; the
+/// tool bar's portal takes the avatar to world 200, an empty market ground, and back. The avatar that
+/// entered plays as itself: its own level, gauges, purse, things, skills, guild and quests. Every request of
+/// ordinary play is answered as a real server answers it (WorldAnswers), a request that fails a check with
+/// a refusal and no change; leaving the session stops the world until the next entry.
 class WorldScript {
 public:
     static constexpr std::uint16_t kOwnMachineID = 1;
@@ -108,7 +110,10 @@ public:
     /// within reach; it enters the duel with this much HP, the own avatar with the HP it has.
     static constexpr int kDuelBlowSteps = 2;
     static constexpr std::int16_t kOtherDuelDamage = 5;
+    /// The other avatar's whole HP (a duel starts it so), what a party shows of it, and its MP.
     static constexpr float kDuelMaxHP = 100.0f;
+    static constexpr float kOtherPartyHP = 60.0f;
+    static constexpr float kOtherMP = 50.0f;
     /// The duel's end as the client reads it.
     static constexpr std::int16_t kDuelWon = 0;
     static constexpr std::int16_t kDuelLost = 1;
@@ -133,7 +138,8 @@ public:
     static constexpr std::int16_t kKeyUUID = 8;
     static constexpr std::int16_t kRenameScrollUUID = 9;
     static constexpr std::int16_t kOreIndex = 1012;
-    /// The first avatar: level and Dien enough to found a guild and pay for every service.
+    /// The first avatar: level and Dien enough to found a guild and pay for every service. The second,
+    /// Sefa, plays with a level and a purse of her own; each carries the same things at the start.
     static constexpr std::int16_t kOwnLevel = 50;
     static constexpr std::uint64_t kOwnGold = 320000;
     static constexpr const char* kOwnName = "Aldric";
@@ -271,7 +277,7 @@ public:
     int Renames();
     int GuildsFounded();
     int NpcBuffs();
-    /// The own avatar's name and gold as the world keeps them.
+    /// The name and gold of the avatar the last entry took in, as the world keeps them.
     std::string OwnName();
     std::uint64_t OwnGold();
     /// An own item's id; 0 for an unknown TempUUID.
@@ -295,7 +301,7 @@ public:
     /// The TempUUID of the own item at a bag index; 0 when none lies there.
     std::int16_t ItemAt(std::int16_t index);
     /// The avatars the account made on the creation screen (slot and name), and the slot of the avatar the
-    /// last entry took into the world.
+    /// last entry took into the world (the first avatar's until an entry names another).
     std::vector<std::pair<std::int16_t, std::string>> CreatedAvatars();
     std::int16_t EnteredSlot();
 
@@ -303,9 +309,9 @@ private:
     /// The synchronous requests whose answers the world sends itself, after its own checks (the logon, the
     /// services that change what the avatar owns, the warehouse's balance, the warps, services and
     /// game-master commands it refuses); every other one is answered by the server's scripted reply.
-    static constexpr std::array<std::uint16_t, 20> kAnsweredHere = {1002, 1003, 1012, 1016, 1017, 1019, 2021,
-                                                                    2024, 2038, 2039, 3012, 3014, 3016, 5201,
-                                                                    5202, 5208, 9001, 9002, 9007, 9012};
+    static constexpr std::array<std::uint16_t, 21> kAnsweredHere = {1002, 1003, 1006, 1012, 1016, 1017, 1019,
+                                                                    2021, 2024, 2038, 2039, 3012, 3014, 3016,
+                                                                    5201, 5202, 5208, 9001, 9002, 9007, 9012};
 
     struct Walker {
         float x = 0, z = 0;
@@ -370,10 +376,27 @@ private:
     void OnLogon(const ClientMessage& message);
     /// CS_CreateAvatar: the account gains the avatar in the free slot it names, under a name no one bears.
     void OnCreateAvatar(const ClientMessage& message);
-    /// The account's avatars made on the creation screen, as a logon lists them after the first two.
-    void AddCreatedAvatars(DemoAccount& account) const;
-    /// The avatar the last entry took in is one the account made on the creation screen.
-    bool EnteredCreatedAvatar() const;
+    /// CS_TryOnSession: the avatar of the slot enters the world named, one the server has (the first or the
+    /// portal's); another world, or a slot without an avatar, is refused and nothing changes.
+    void OnTryOnSession(const ClientMessage& message);
+    /// The account's avatars as a logon lists them: the first two come back to their logon's HP, MP and
+    /// experience, those made on the creation screen keep theirs.
+    DemoAccount ListAccount();
+    /// The own HP and MP go to the keeping of the avatar that entered last, and the slot's avatar's come.
+    void SwitchOwnAvatar(std::int16_t slot);
+    /// The own HP and MP to the keeping of the avatar that entered last.
+    void KeepOwnHPMP();
+    struct AccountAvatar;
+    /// The avatar the last entry took in: every answer about the own avatar is about it.
+    AccountAvatar& Own();
+    const AccountAvatar& Own() const;
+    std::int16_t OwnLevel() const;
+    /// The whole HP and MP of the avatar that entered last, and what it regains of each a second while it
+    /// stands idle, as the client counts them from its private data.
+    float EnteredMaxHP() const;
+    float EnteredMaxMP() const;
+    float EnteredHPRecovery() const;
+    float EnteredMPRecovery() const;
     void EnterWorld();
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
@@ -381,14 +404,12 @@ private:
     /// The premium status that opens the warehouse away from an NPC.
     void SendPremiumStatus();
     void ResetWorld();
-    /// The own HP and MP as the logon's private data gives them.
-    void ResetOwnHPMP();
     /// The monster that bites the own avatar: the wolf while it lives, else one in scope that does (the
     /// client shows a bite only from a monster in view).
     std::uint32_t Biter() const;
     /// The items on the first world's ground, as a scope list.
     std::vector<TWorldItem> GroundItems() const;
-    /// The own avatar's skill list.
+    /// The own avatar's skill list: the sword's two skills, or none for an avatar that has learnt none.
     void SendSkills();
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
@@ -424,8 +445,9 @@ private:
     bool StrikeOtherInDuel(float damage);
     /// The duel ends with this result, the other avatar paces on.
     void EndDuel(std::int16_t result);
-    /// The bag's items and the worn ones, in one list.
-    void StartOwnItems();
+    /// The things each of the demo's own two avatars carries at the start: the bag's items and the worn
+    /// ones, the scrolls, and what the NPCs' services take.
+    static void StartOwnItems(std::map<std::int16_t, TItem>& items);
     /// The own items, as SC_Load_Items on entry.
     void SendOwnItems();
     /// False when the message is no stat raise; a raise spends at most the free points left.
@@ -444,8 +466,8 @@ private:
     /// The names of the world's avatars are listed (answer 0), any other is not found; false for other
     /// requests.
     bool OnFriendInsert(const ClientMessage& message);
-    /// The bag's buff scroll and repair scroll among the own items.
-    void AddBagScroll();
+    /// The bag's buff scroll and repair scroll among the items.
+    static void AddBagScroll(std::map<std::int16_t, TItem>& items);
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
     /// spends it and is answered (the buff scroll's buff can expire later); a use of anything else is
     /// refused. False for other requests.
@@ -457,14 +479,12 @@ private:
     /// A quiz answer is rewarded with experience: the new total, counted from the logon's 0. False for
     /// other requests.
     bool OnQuizQuest(const ClientMessage& message);
-    /// The logon's private data holds no experience.
-    void ResetQuizExperience();
     /// The own stand: an own item put up leaves the carried items for the stand, less the listing fee;
     /// goods taken back come back as the same item at the bag index asked for; a shop name is kept; what
     /// fails a check is refused, and skills go on no stand. False for other requests.
     bool OnOwnStandRequest(const ClientMessage& message);
     /// The NPCs' services and the items they take (world_script_services.cpp).
-    void AddServiceItems();
+    static void AddServiceItems(std::map<std::int16_t, TItem>& items);
     /// The first bag index no own item holds, over the usable pages; -1 when the bag is full.
     std::int16_t FirstFreeBagIndex() const;
     /// A new own item at a bag index, under a new TempUUID.
@@ -510,6 +530,8 @@ private:
     std::int16_t m_nDuelMinutes = 3;
     /// Whether the other avatar was held still before the duel took it.
     bool m_bOtherHeldBeforeDuel = false;
+    /// The HP and MP of the avatar that plays, as the world counts them; its own keeping has them while
+    /// another plays.
     float m_fOwnHP = 0;
     float m_fOwnMP = 0;
     /// A blow was given or taken since the last step: the client recovers nothing while it fights.
@@ -520,8 +542,6 @@ private:
     int m_nSkillRelocations = 0;
     SkillRelocation m_LastSkillRelocation;
     int m_nPartyChats = 0;
-    /// The own items by TempUUID; kept across entries, so a moved item stays where it was put.
-    std::map<std::int16_t, TItem> m_OwnItems;
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
     int m_nRepairs = 0;
@@ -529,33 +549,57 @@ private:
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
     int m_nQuizAnswers = 0;
-    std::uint64_t m_nQuizExperience = 0;
-    std::int16_t m_nFreeStatPoints = kFreeStatPoints;
-    std::uint64_t m_nOwnGold = kOwnGold;
     std::int16_t m_nNextBoughtUUID = 401;
     int m_nStorePurchases = 0;
     int m_nStoreSales = 0;
     int m_nQuickSlotMoves = 0;
     int m_nQuickSlotUses = 0;
-    /// The own stand's goods by their TempUUID, each the item it was; the next goods' TempUUID.
-    std::map<std::int16_t, TItem> m_StandGoods;
+    /// The next goods' TempUUID.
     std::int16_t m_nNextGoodsUUID = 601;
     int m_nStandSales = 0;
     int m_nStandReturns = 0;
-    std::string m_strShopName;
-    /// The TempUUID of the scroll whose buff is on; 0 for none.
-    std::int16_t m_nScrollBuffUUID = 0;
-    /// Wolves killed for the wolf quest; kept across entries.
-    std::int32_t m_nWolfKills = 0;
-    std::string m_strOwnName = kOwnName;
-    /// An avatar made on the creation screen: it stays the account's for its later logons.
-    struct CreatedAvatar {
-        std::int16_t slot = 0;
-        std::int16_t templateID = 0;
+    /// A guild an avatar founded: its id (0 for none), name, notice, founding day, and the password its
+    /// disbanding must give again.
+    struct Guild {
+        std::int32_t id = 0;
         std::string name;
+        std::string notice;
+        COLEDateTime founded;
+        std::string password;
     };
-    std::vector<CreatedAvatar> m_Created;
-    /// The slot the last CS_TryOnSession named.
+    /// One avatar of the account as the world keeps it, also while another plays, across entries and
+    /// logons: its record and private data as a logon lists them (tribe, garb, level, maxima, and its HP
+    /// and MP while it rests), and its own name, purse, things, skills, stand, guild and quests.
+    struct AccountAvatar {
+        TAvatar avatar;
+        TPrivData data;
+        std::string name;
+        std::uint64_t gold = 0;
+        /// Made on the creation screen: it keeps its HP, MP and experience across logons, where the demo's
+        /// own two come back to those of their logon.
+        bool made = false;
+        /// Its items by TempUUID, so a moved item stays where it was put.
+        std::map<std::int16_t, TItem> items;
+        std::int16_t freeStatPoints = 0;
+        /// It knows the demo's skills (the sword's slash and thrust, one on each other page of the book).
+        bool knowsSkills = false;
+        std::uint64_t experience = 0;
+        /// Its stand's goods by their TempUUID, each the item it was, and the stand's name.
+        std::map<std::int16_t, TItem> standGoods;
+        std::string shopName;
+        /// The TempUUID of the scroll whose buff is on; 0 for none.
+        std::int16_t scrollBuffUUID = 0;
+        /// Wolves killed for the wolf quest, and whether its reward was claimed.
+        std::int32_t wolfKills = 0;
+        bool wolfQuestClaimed = false;
+        Guild guild;
+        /// Its private data's maxima and recovery values for its tribe, as the client derives them (a copy
+        /// of private data leaves them at 0).
+        void Derive();
+    };
+    /// The account's avatars by slot.
+    std::map<std::int16_t, AccountAvatar> m_Avatars;
+    /// The slot the last CS_TryOnSession that was let in named.
     std::int16_t m_nEnteredSlot = 1;
     std::int16_t m_nNextOwnUUID = 801;
     bool m_bOtherVending = false;
@@ -569,16 +613,9 @@ private:
     int m_nRenames = 0;
     int m_nGuildsFounded = 0;
     int m_nNpcBuffs = 0;
-    std::int32_t m_nGuildID = 0;
-    std::string m_strGuildNotice;
-    std::string m_strGuildName;
-    COLEDateTime m_GuildFounded;
-    /// The guild's password, which its disbanding must give again.
-    std::string m_strGuildPassword;
     /// The friend list's names, kept across entries.
     std::vector<std::string> m_Friends;
     bool m_bInParty = false;
-    bool m_bWolfQuestClaimed = false;
     /// Where the own avatar is: its world (-1 while it warps), the world a warp under way takes it to, and
     /// its last reported place there.
     std::int16_t m_nOwnWorld = static_cast<std::int16_t>(demo::kWorldID);

@@ -56,7 +56,7 @@ std::int32_t WorldScript::MerchantPrice(std::int32_t itemID) {
 }
 
 bool WorldScript::IsFreeBagIndex(std::int16_t index) const {
-    return IsBagIndex(index) && std::none_of(m_OwnItems.begin(), m_OwnItems.end(), [&](const auto& own) {
+    return IsBagIndex(index) && std::none_of(Own().items.begin(), Own().items.end(), [&](const auto& own) {
                return own.second.GetItemIndex() == index;
            });
 }
@@ -100,9 +100,9 @@ bool WorldScript::OnDropRequest(const ClientMessage& message) {
     CSRequest<2011> drop;
     if (!ReadClientRequest<2011>(message, drop)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(drop.tempUUID);
+    const auto it = Own().items.find(drop.tempUUID);
     // Only what the bag holds falls to the ground, and only in the first world.
-    if (!InFirstWorld() || it == m_OwnItems.end() || !IsBagIndex(it->second.GetItemIndex())) {
+    if (!InFirstWorld() || it == Own().items.end() || !IsBagIndex(it->second.GetItemIndex())) {
         PushError(kNotInInventory);
         return true;
     }
@@ -114,7 +114,7 @@ bool WorldScript::OnDropRequest(const ClientMessage& message) {
     CDRVector at;
     at.SetPos(CNTVector(m_fOwnX, 0.0f, m_fOwnZ));
     ground.SetDRVector(at);
-    m_OwnItems.erase(it);
+    Own().items.erase(it);
     m_GroundItems[ground.GetID()] = ground;
     ++m_nDrops;
     m_server.Push(BuildServerMessage<16010>({drop.tempUUID}));
@@ -126,10 +126,10 @@ bool WorldScript::OnUseItem(const ClientMessage& message) {
     CSRequest<2014> use;
     if (!ReadClientRequest<2014>(message, use)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(use.tempUUID);
-    const std::int32_t kind = it == m_OwnItems.end() ? 0 : PotionKindOf(it->second.GetItemID());
+    const auto it = Own().items.find(use.tempUUID);
+    const std::int32_t kind = it == Own().items.end() ? 0 : PotionKindOf(it->second.GetItemID());
     // A use the server refuses names no item.
-    if (!m_bInWorld || m_fOwnHP <= 0.0f || it == m_OwnItems.end() ||
+    if (!m_bInWorld || m_fOwnHP <= 0.0f || it == Own().items.end() ||
         it->second.GetItemID() / 10000 != kPotionKind || (kind != 1 && kind != 2)) {
         m_server.Push(BuildServerMessage<16014>({std::int16_t{0}}));
         return true;
@@ -138,11 +138,11 @@ bool WorldScript::OnUseItem(const ClientMessage& message) {
     if (it->second.GetItemCount() > 1)
         it->second.SetItemCount(it->second.GetItemCount() - 1);
     else
-        m_OwnItems.erase(it);
+        Own().items.erase(it);
     m_server.Push(BuildServerMessage<16014>({use.tempUUID}));
     // A draught restores the world's own count of HP or MP, up to the whole the client shows.
     float& value = kind == 1 ? m_fOwnHP : m_fOwnMP;
-    const float whole = kind == 1 ? OwnMaxHP() : OwnMaxMP();
+    const float whole = kind == 1 ? EnteredMaxHP() : EnteredMaxMP();
     const auto gain = static_cast<std::int32_t>(std::min(whole - value, static_cast<float>(kDraughtHeal)));
     value += static_cast<float>(std::max(gain, 0));
     if (gain > 0)
@@ -155,7 +155,7 @@ bool WorldScript::OnOwnItemMove(const ClientMessage& message) {
     // entry loads them there.
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto place = [&](std::int16_t uuid, std::int16_t index) {
-        if (auto it = m_OwnItems.find(uuid); it != m_OwnItems.end()) it->second.SetItemIndex(index);
+        if (auto it = Own().items.find(uuid); it != Own().items.end()) it->second.SetItemIndex(index);
     };
     if (CSRequest<2013> move; ReadClientRequest<2013>(message, move)) {
         ++m_nBagRelocations;
@@ -172,8 +172,8 @@ bool WorldScript::OnOwnItemMove(const ClientMessage& message) {
     }
     CSRequest<2023> swap;
     if (!ReadClientRequest<2023>(message, swap)) return message.type == 2006 || message.type == 2020;
-    const auto a = m_OwnItems.find(swap.tempUUID1), b = m_OwnItems.find(swap.tempUUID2);
-    if (a != m_OwnItems.end() && b != m_OwnItems.end()) {
+    const auto a = Own().items.find(swap.tempUUID1), b = Own().items.find(swap.tempUUID2);
+    if (a != Own().items.end() && b != Own().items.end()) {
         const std::int16_t index = a->second.GetItemIndex();
         a->second.SetItemIndex(b->second.GetItemIndex());
         b->second.SetItemIndex(index);
@@ -199,7 +199,7 @@ bool WorldScript::OnStoreRequest(const ClientMessage& message) {
             PushError(kNoBuyItem);
             return true;
         }
-        if (m_nOwnGold < static_cast<std::uint64_t>(price)) {
+        if (Own().gold < static_cast<std::uint64_t>(price)) {
             PushError(kShortOfGold);
             return true;
         }
@@ -207,33 +207,33 @@ bool WorldScript::OnStoreRequest(const ClientMessage& message) {
             PushError(FirstFreeBagIndex() < 0 ? kFullInventory : kBadItemIndex);
             return true;
         }
-        m_nOwnGold -= static_cast<std::uint64_t>(price);
+        Own().gold -= static_cast<std::uint64_t>(price);
         std::int32_t count = 1;
         for (const MerchantGoods& goods : kMerchantGoods)
             if (goods.itemID == buy.value1) count = goods.count;
         const std::int16_t uuid = m_nNextBoughtUUID++;
-        TItem& item = m_OwnItems[uuid];
+        TItem& item = Own().items[uuid];
         item.SetTempUUID(uuid);
         item.SetItemID(buy.value1);
         item.SetItemIndex(buy.value2);
         item.SetItemCount(count);
-        m_server.Push(BuildServerMessage<16007>({buy.value1, uuid, buy.value2, m_nOwnGold}));
+        m_server.Push(BuildServerMessage<16007>({buy.value1, uuid, buy.value2, Own().gold}));
         return true;
     }
     CSRequest<2009> sell;
     if (!ReadClientRequest<2009>(message, sell)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nStoreSales;
-    const auto it = m_OwnItems.find(sell.tempUUID);
-    if (!InFirstWorld() || it == m_OwnItems.end()) {
+    const auto it = Own().items.find(sell.tempUUID);
+    if (!InFirstWorld() || it == Own().items.end()) {
         PushError(kNotInInventory);
         return true;
     }
     // The merchant pays 15 per cent of her price; what she does not sell herself she takes for nothing.
     const std::int32_t price = MerchantPrice(it->second.GetItemID());
-    if (price > 0) m_nOwnGold += static_cast<std::uint64_t>(price) * 15 / 100;
-    m_OwnItems.erase(it);
-    m_server.Push(BuildServerMessage<16008>({sell.tempUUID, m_nOwnGold}));
+    if (price > 0) Own().gold += static_cast<std::uint64_t>(price) * 15 / 100;
+    Own().items.erase(it);
+    m_server.Push(BuildServerMessage<16008>({sell.tempUUID, Own().gold}));
     return true;
 }
 
@@ -273,8 +273,8 @@ bool WorldScript::OnBankRequest(const ClientMessage& message) {
                             [&](const auto& stored) { return stored.second.GetItemIndex() == index; });
     };
     if (CSRequest<3004> deposit; ReadClientRequest<3004>(message, deposit)) {
-        const auto it = m_OwnItems.find(deposit.param.m_nTempUUID);
-        if (it == m_OwnItems.end()) {
+        const auto it = Own().items.find(deposit.param.m_nTempUUID);
+        if (it == Own().items.end()) {
             PushError(kNotInInventory);
             return true;
         }
@@ -287,9 +287,9 @@ bool WorldScript::OnBankRequest(const ClientMessage& message) {
         answer.m_Item = it->second;
         answer.m_Item.SetItemIndex(deposit.param.m_nIndex);
         answer.m_nTempUUID = deposit.param.m_nTempUUID;
-        answer.m_nGold = m_nOwnGold;
+        answer.m_nGold = Own().gold;
         m_BankItems[answer.m_Item.GetTempUUID()] = answer.m_Item;
-        m_OwnItems.erase(it);
+        Own().items.erase(it);
         m_server.Push(BuildServerMessage<17004>({answer}));
         return true;
     }
@@ -314,19 +314,19 @@ bool WorldScript::OnBankRequest(const ClientMessage& message) {
         answer.m_Item = it->second;
         answer.m_Item.SetItemIndex(draw.param.m_nIndex);
         answer.m_nTempUUID = draw.param.m_nTempUUID;
-        m_OwnItems[answer.m_Item.GetTempUUID()] = answer.m_Item;
+        Own().items[answer.m_Item.GetTempUUID()] = answer.m_Item;
         m_BankItems.erase(it);
         m_server.Push(BuildServerMessage<17007>({answer}));
         return true;
     }
     if (CSRequest<3005> gold; ReadClientRequest<3005>(message, gold)) {
-        if (gold.amount == 0 || gold.amount > m_nOwnGold) {
+        if (gold.amount == 0 || gold.amount > Own().gold) {
             PushError(kShortOfGold);
             return true;
         }
-        m_nOwnGold -= gold.amount;
+        Own().gold -= gold.amount;
         m_nBankGold += gold.amount;
-        m_server.Push(BuildServerMessage<17005>({struct_SC_DepositBankParam{m_nBankGold, m_nOwnGold, 0}}));
+        m_server.Push(BuildServerMessage<17005>({struct_SC_DepositBankParam{m_nBankGold, Own().gold, 0}}));
         return true;
     }
     CSRequest<3008> draw;
@@ -336,15 +336,15 @@ bool WorldScript::OnBankRequest(const ClientMessage& message) {
         return true;
     }
     m_nBankGold -= draw.amount;
-    m_nOwnGold += draw.amount;
-    m_server.Push(BuildServerMessage<17008>({struct_SC_BankParam{m_nBankGold, m_nOwnGold}}));
+    Own().gold += draw.amount;
+    m_server.Push(BuildServerMessage<17008>({struct_SC_BankParam{m_nBankGold, Own().gold}}));
     return true;
 }
 
 std::int32_t WorldScript::ItemCountOf(std::int16_t tempUUID) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(tempUUID);
-    return it == m_OwnItems.end() ? -1 : it->second.GetItemCount();
+    const auto it = Own().items.find(tempUUID);
+    return it == Own().items.end() ? -1 : it->second.GetItemCount();
 }
 
 std::int16_t WorldScript::OwnWorld() {

@@ -45,14 +45,14 @@ std::int32_t NpcBuffBand(std::int32_t level) {
 
 }  // namespace
 
-void WorldScript::AddServiceItems() {
+void WorldScript::AddServiceItems(std::map<std::int16_t, TItem>& items) {
     for (const auto& [uuid, id, index] :
          {std::tuple{kOreUUID, demo::kIronOreItem, kOreIndex},
           std::tuple{kSackUUID, demo::kFestivalSackItem, static_cast<std::int16_t>(kOreIndex + 1)},
           std::tuple{kCloverUUID, demo::kLuckyCloverItem, static_cast<std::int16_t>(kOreIndex + 2)},
           std::tuple{kKeyUUID, demo::kOldKeyItem, static_cast<std::int16_t>(kOreIndex + 3)},
           std::tuple{kRenameScrollUUID, demo::kRenameScrollItem, static_cast<std::int16_t>(kOreIndex + 4)}}) {
-        TItem& item = m_OwnItems[uuid];
+        TItem& item = items[uuid];
         item.SetTempUUID(uuid);
         item.SetItemID(id);
         item.SetItemIndex(index);
@@ -65,7 +65,7 @@ std::int16_t WorldScript::FirstFreeBagIndex() const {
     for (int page = 1; page <= 2; ++page)
         for (int cell = 0; cell < 24; ++cell) {
             const auto index = static_cast<std::int16_t>(page * 1000 + cell);
-            if (std::none_of(m_OwnItems.begin(), m_OwnItems.end(),
+            if (std::none_of(Own().items.begin(), Own().items.end(),
                              [&](const auto& own) { return own.second.GetItemIndex() == index; }))
                 return index;
         }
@@ -74,7 +74,7 @@ std::int16_t WorldScript::FirstFreeBagIndex() const {
 
 TItem& WorldScript::AddOwnItem(std::int32_t itemID, std::int16_t index, std::int32_t count) {
     const std::int16_t uuid = m_nNextOwnUUID++;
-    TItem& item = m_OwnItems[uuid];
+    TItem& item = Own().items[uuid];
     item.SetTempUUID(uuid);
     item.SetItemID(itemID);
     item.SetItemIndex(index);
@@ -86,8 +86,8 @@ bool WorldScript::AreOwnItems(const std::vector<std::int16_t>& tempUUIDs,
                               const std::vector<std::int32_t>& itemIDs) const {
     if (tempUUIDs.size() != itemIDs.size()) return false;
     for (std::size_t n = 0; n < tempUUIDs.size(); ++n) {
-        const auto it = m_OwnItems.find(tempUUIDs[n]);
-        if (it == m_OwnItems.end() || it->second.GetItemID() != itemIDs[n]) return false;
+        const auto it = Own().items.find(tempUUIDs[n]);
+        if (it == Own().items.end() || it->second.GetItemID() != itemIDs[n]) return false;
     }
     return true;
 }
@@ -119,7 +119,7 @@ bool WorldScript::OnOtherStandRequest(const ClientMessage& message) {
     if (!ReadClientRequest<2034>(message, buy)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::int16_t index = buy.goods.m_nIndex;
-    const bool free = std::none_of(m_OwnItems.begin(), m_OwnItems.end(),
+    const bool free = std::none_of(Own().items.begin(), Own().items.end(),
                                    [&](const auto& own) { return own.second.GetItemIndex() == index; });
     // Goods that are gone, a stand that closed, a taken or unusable cell and short gold buy nothing.
     if (!InFirstWorld() || !m_bOtherVending || buy.goods.m_nAvatarID != kOtherAvatarID) {
@@ -134,18 +134,18 @@ bool WorldScript::OnOtherStandRequest(const ClientMessage& message) {
         PushError(kBadItemIndex);
         return true;
     }
-    if (m_nOwnGold < static_cast<std::uint64_t>(kStandGoodsPrice)) {
+    if (Own().gold < static_cast<std::uint64_t>(kStandGoodsPrice)) {
         PushError(kShortOfGold);
         return true;
     }
-    m_nOwnGold -= kStandGoodsPrice;
+    Own().gold -= kStandGoodsPrice;
     m_bStandGoodsSold = true;
     ++m_nOtherStandPurchases;
     struct_SC_Buy_GoodsItem answer;
     answer.m_nAvatarID = static_cast<std::int32_t>(kOtherAvatarID);
     answer.m_nTempUUID = kStandGoodsUUID;
     answer.m_Item = AddOwnItem(demo::kCostumeItem, index, kFullDurability);
-    answer.m_nGold = m_nOwnGold;
+    answer.m_nGold = Own().gold;
     answer.m_nPrice = kStandGoodsPrice;
     m_server.Push(BuildServerMessage<16037>({answer}));
     return true;
@@ -156,23 +156,23 @@ bool WorldScript::OnRefineRequest(const ClientMessage& message) {
     if (!ReadClientRequest<2021>(message, refine)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<2021> reply;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     reply.result2 = -1;
-    const auto target = m_OwnItems.find(refine.value1);
+    const auto target = Own().items.find(refine.value1);
     if (!InFirstWorld() || refine.value5 != demo::kMerchantNpc || refine.value4 != demo::kRefineRecipe ||
-        refine.value2 != demo::kTemperedSwordItem || target == m_OwnItems.end() ||
+        refine.value2 != demo::kTemperedSwordItem || target == Own().items.end() ||
         target->second.GetItemID() != demo::kSwordItem || refine.value7 != 0 ||
         !AreOwnItems(refine.materials, {demo::kIronOreItem}))
         return Refuse<2021>(m_server, message, reply, kBusy);
-    if (m_nOwnGold < static_cast<std::uint64_t>(demo::kRefineCost))
+    if (Own().gold < static_cast<std::uint64_t>(demo::kRefineCost))
         return Refuse<2021>(m_server, message, reply, kShortOfGold);
     // The roll takes: the sword is the tempered one, whole, under its own TempUUID and place.
-    m_nOwnGold -= demo::kRefineCost;
+    Own().gold -= demo::kRefineCost;
     target->second.SetItemID(demo::kTemperedSwordItem);
     target->second.SetItemCount(kTemperedDurability);
-    for (std::int16_t uuid : refine.materials) m_OwnItems.erase(uuid);
+    for (std::int16_t uuid : refine.materials) Own().items.erase(uuid);
     ++m_nRefines;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     reply.status = 0;
     reply.result1 = kRefineRoll;
     Answer<2021>(m_server, message, reply);
@@ -184,30 +184,30 @@ bool WorldScript::OnLotteryRequest(const ClientMessage& message) {
     if (!ReadClientRequest<2038>(message, claim)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<2038> reply;
-    reply.gold = m_nQuizExperience;
-    reply.gold2 = m_nOwnGold;
-    const auto sack = m_OwnItems.find(claim.value2);
-    if (!InFirstWorld() || claim.value1 != demo::kLotteryRecord || sack == m_OwnItems.end() ||
+    reply.gold = Own().experience;
+    reply.gold2 = Own().gold;
+    const auto sack = Own().items.find(claim.value2);
+    if (!InFirstWorld() || claim.value1 != demo::kLotteryRecord || sack == Own().items.end() ||
         sack->second.GetItemID() != demo::kFestivalSackItem ||
         !AreOwnItems(claim.materials, {demo::kLuckyCloverItem}) ||
         (claim.value4 != kPrizeItem && claim.value4 != kPrizeDien))
         return Refuse<2038>(m_server, message, reply, kBusy);
-    if (m_nOwnGold < static_cast<std::uint64_t>(demo::kLotteryCost))
+    if (Own().gold < static_cast<std::uint64_t>(demo::kLotteryCost))
         return Refuse<2038>(m_server, message, reply, kShortOfGold);
-    m_nOwnGold -= demo::kLotteryCost;
-    m_OwnItems.erase(sack);
-    for (std::int16_t uuid : claim.materials) m_OwnItems.erase(uuid);
+    Own().gold -= demo::kLotteryCost;
+    Own().items.erase(sack);
+    for (std::int16_t uuid : claim.materials) Own().items.erase(uuid);
     if (claim.value4 == kPrizeItem) {
         // The prize lands where the bag has room; a full bag leaves it on the ground (index -1).
         const std::int16_t index = FirstFreeBagIndex();
         TItem ring = AddOwnItem(demo::kRingItem, index, kFullDurability);
-        if (index < 0) m_OwnItems.erase(ring.GetTempUUID());
+        if (index < 0) Own().items.erase(ring.GetTempUUID());
         reply.items.push_back(ring);
     } else {
-        m_nOwnGold += kLotteryDien;
+        Own().gold += kLotteryDien;
     }
     ++m_nLotteryClaims;
-    reply.gold2 = m_nOwnGold;
+    reply.gold2 = Own().gold;
     reply.status = 0;
     Answer<2038>(m_server, message, reply);
     return true;
@@ -218,18 +218,18 @@ bool WorldScript::OnTreasureRequest(const ClientMessage& message) {
     if (!ReadClientRequest<2024>(message, trade)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<2024> reply;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     const std::int16_t index = FirstFreeBagIndex();
     if (!InFirstWorld() || trade.value != demo::kTreasureBox ||
         !AreOwnItems(trade.materials, {demo::kOldKeyItem}) || index < 0)
         return Refuse<2024>(m_server, message, reply, kBusy);
-    if (m_nOwnGold < static_cast<std::uint64_t>(demo::kTreasureCost))
+    if (Own().gold < static_cast<std::uint64_t>(demo::kTreasureCost))
         return Refuse<2024>(m_server, message, reply, kShortOfGold);
-    m_nOwnGold -= demo::kTreasureCost;
-    for (std::int16_t uuid : trade.materials) m_OwnItems.erase(uuid);
+    Own().gold -= demo::kTreasureCost;
+    for (std::int16_t uuid : trade.materials) Own().items.erase(uuid);
     reply.item = AddOwnItem(demo::kShieldItem, index, kFullDurability);
     ++m_nTreasureTrades;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     reply.status = 0;
     Answer<2024>(m_server, message, reply);
     return true;
@@ -241,14 +241,16 @@ bool WorldScript::OnRenameRequest(const ClientMessage& message) {
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<1017> reply;
     const std::string name = static_cast<const char*>(rename.newName);
-    const auto scroll = m_OwnItems.find(rename.value);
-    if (scroll == m_OwnItems.end() || scroll->second.GetItemID() != demo::kRenameScrollItem)
+    const auto scroll = Own().items.find(rename.value);
+    if (scroll == Own().items.end() || scroll->second.GetItemID() != demo::kRenameScrollItem)
         return Refuse<1017>(m_server, message, reply, kWrongItem);
-    if (name == kOtherName || name == "Sefa" || name == m_strOwnName)
+    // Nobody else bears it: neither the other avatar nor any avatar of the account, this one included.
+    if (name == kOtherName ||
+        std::any_of(m_Avatars.begin(), m_Avatars.end(), [&](const auto& a) { return a.second.name == name; }))
         return Refuse<1017>(m_server, message, reply, kNameTaken);
     if (!IsPlainName(name, 4, 20)) return Refuse<1017>(m_server, message, reply, kBusy);
-    m_strOwnName = name;
-    m_OwnItems.erase(scroll);
+    Own().name = name;
+    Own().items.erase(scroll);
     ++m_nRenames;
     reply.status = 0;
     Answer<1017>(m_server, message, reply);
@@ -260,37 +262,37 @@ bool WorldScript::OnGuildRequest(const ClientMessage& message) {
     if (!ReadClientRequest<5201>(message, found)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<5201> reply;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     const std::string name = static_cast<const char*>(found.guildName);
     const std::string password = static_cast<const char*>(found.text);
     found.text = "";
-    if (m_nGuildID != 0 || kOwnLevel < demo::kGuildLevel ||
-        m_nOwnGold < static_cast<std::uint64_t>(demo::kGuildPrice) || password.size() != kGuildPasswordLength)
+    if (Own().guild.id != 0 || OwnLevel() < demo::kGuildLevel ||
+        Own().gold < static_cast<std::uint64_t>(demo::kGuildPrice) || password.size() != kGuildPasswordLength)
         return Refuse<5201>(m_server, message, reply, kNotPermitted);
     if (!IsPlainName(name, 1, 16)) return Refuse<5201>(m_server, message, reply, kGuildNameTaken);
-    m_nOwnGold -= demo::kGuildPrice;
-    m_nGuildID = kNewGuildID;
+    Own().gold -= demo::kGuildPrice;
+    Own().guild.id = kNewGuildID;
     // Kept for the disbanding, which must give it again; never written anywhere.
-    m_strGuildPassword = password;
-    m_strGuildName = name;
-    m_GuildFounded = COLEDateTime::GetCurrentTime();
-    m_strGuildNotice = "Welcome to the guild.";
+    Own().guild.password = password;
+    Own().guild.name = name;
+    Own().guild.founded = COLEDateTime::GetCurrentTime();
+    Own().guild.notice = "Welcome to the guild.";
     ++m_nGuildsFounded;
-    reply.guildID = m_nGuildID;
-    reply.gold = m_nOwnGold;
+    reply.guildID = Own().guild.id;
+    reply.gold = Own().gold;
     reply.status = 0;
     Answer<5201>(m_server, message, reply);
     // The register's own word on the new guild: its founder its master and only member.
     struct_Guild_Info info;
-    info.m_nGuildID = m_nGuildID;
+    info.m_nGuildID = Own().guild.id;
     info.m_strGuildName = name.c_str();
-    info.m_strMasterName = m_strOwnName.c_str();
-    info.m_CreateDate = m_GuildFounded;
-    info.m_NoticeDate = m_GuildFounded;
-    info.m_strNotice = m_strGuildNotice.c_str();
+    info.m_strMasterName = Own().name.c_str();
+    info.m_CreateDate = Own().guild.founded;
+    info.m_NoticeDate = Own().guild.founded;
+    info.m_strNotice = Own().guild.notice.c_str();
     struct_Guild_Member founder;
     founder.m_nOnline = 1;
-    founder.m_strName = m_strOwnName.c_str();
+    founder.m_strName = Own().name.c_str();
     m_server.Push(BuildServerMessage<21108>({std::vector<struct_Guild_Member>{founder}, info}));
     return true;
 }
@@ -300,15 +302,15 @@ bool WorldScript::OnNpcBuffRequest(const ClientMessage& message) {
     if (!ReadClientRequest<3016>(message, buff)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     CSRequest<3016> reply;
-    reply.gold = m_nOwnGold;
-    const std::int32_t band = NpcBuffBand(kOwnLevel);
+    reply.gold = Own().gold;
+    const std::int32_t band = NpcBuffBand(OwnLevel());
     const auto price = static_cast<std::uint64_t>(demo::kNpcBuffBandPrice * band);
     if (!InFirstWorld() || buff.buff != demo::kChieftainNpc)
         return Refuse<3016>(m_server, message, reply, kBusy);
-    if (m_nOwnGold < price) return Refuse<3016>(m_server, message, reply, kShortOfGold);
-    m_nOwnGold -= price;
+    if (Own().gold < price) return Refuse<3016>(m_server, message, reply, kShortOfGold);
+    Own().gold -= price;
     ++m_nNpcBuffs;
-    reply.gold = m_nOwnGold;
+    reply.gold = Own().gold;
     reply.status = 0;
     Answer<3016>(m_server, message, reply);
     // The buff itself follows: the band's skill, its attack as the amount.
@@ -355,23 +357,23 @@ int WorldScript::NpcBuffs() {
 
 std::string WorldScript::OwnName() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_strOwnName;
+    return Own().name;
 }
 
 std::uint64_t WorldScript::OwnGold() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nOwnGold;
+    return Own().gold;
 }
 
 std::int32_t WorldScript::ItemIDOf(std::int16_t tempUUID) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_OwnItems.find(tempUUID);
-    return it == m_OwnItems.end() ? 0 : it->second.GetItemID();
+    const auto it = Own().items.find(tempUUID);
+    return it == Own().items.end() ? 0 : it->second.GetItemID();
 }
 
 std::int16_t WorldScript::ItemAt(std::int16_t index) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& [uuid, item] : m_OwnItems)
+    for (const auto& [uuid, item] : Own().items)
         if (item.GetItemIndex() == index) return uuid;
     return 0;
 }

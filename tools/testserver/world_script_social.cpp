@@ -56,13 +56,13 @@ bool WorldScript::OnSocialChat(const ClientMessage& message) {
         // Everybody hears it (the shouter shows its own line); what it costs is taken and told.
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::uint64_t cost = big ? kBigShoutCost : kShoutCost;
-        if (m_nOwnGold < cost) {
+        if (Own().gold < cost) {
             PushError(kShortOfGold);
             return true;
         }
-        m_nOwnGold -= cost;
+        Own().gold -= cost;
         m_server.Push(BuildServerMessage<13006>(
-            {struct_Update_Gold{big ? kBigShoutReason : kShoutReason, m_nOwnGold}}));
+            {struct_Update_Gold{big ? kBigShoutReason : kShoutReason, Own().gold}}));
         return true;
     }
     CSRequest<2027> party;
@@ -89,26 +89,26 @@ bool WorldScript::OnGuildAffairs(const ClientMessage& message) {
         const std::string password = static_cast<const char*>(disband.guildName);
         disband.guildName = "";
         CSRequest<5202> reply;
-        if (m_nGuildID == 0 || password != m_strGuildPassword)
+        if (Own().guild.id == 0 || password != Own().guild.password)
             return Refuse<5202>(m_server, message, reply, kNotPermitted);
-        m_nGuildID = 0;
-        m_strGuildPassword.clear();
+        Own().guild.id = 0;
+        Own().guild.password.clear();
         reply.status = 0;
         Answer<5202>(m_server, message, reply);
         return true;
     }
     if (CSRequest<5208> notice; ReadClientRequest<5208>(message, notice)) {
         CSRequest<5208> reply;
-        reply.gold = m_nOwnGold;
-        if (m_nGuildID == 0) return Refuse<5208>(m_server, message, reply, kNotPermitted);
-        m_strGuildNotice = static_cast<const char*>(notice.notice);
+        reply.gold = Own().gold;
+        if (Own().guild.id == 0) return Refuse<5208>(m_server, message, reply, kNotPermitted);
+        Own().guild.notice = static_cast<const char*>(notice.notice);
         reply.status = 0;
         Answer<5208>(m_server, message, reply);
         // Every member online reads the new notice.
         m_server.Push(BuildServerMessage<21110>({notice.notice}));
         return true;
     }
-    if (m_nGuildID == 0) {
+    if (Own().guild.id == 0) {
         // Only a guild's member invites, leaves, purges, asks or speaks; an invitation nobody made is gone.
         if (message.type == 5204 || message.type == 5203 || message.type == 5205 || message.type == 5206 ||
             message.type == 5207 || message.type == 5209 || message.type == 5210)
@@ -125,29 +125,29 @@ bool WorldScript::OnGuildAffairs(const ClientMessage& message) {
     }
     if (CSRequest<5204> join; ReadClientRequest<5204>(message, join)) return guildError(kNoGuild);
     if (CSRequest<5205> leave; ReadClientRequest<5205>(message, leave)) {
-        m_nGuildID = 0;
-        m_strGuildPassword.clear();
-        m_server.Push(BuildServerMessage<21106>({CString(m_strOwnName.c_str())}));
+        Own().guild.id = 0;
+        Own().guild.password.clear();
+        m_server.Push(BuildServerMessage<21106>({CString(Own().name.c_str())}));
         return true;
     }
     if (CSRequest<5206> purge; ReadClientRequest<5206>(message, purge)) return guildError(kGuildNobody);
     if (CSRequest<5207> info; ReadClientRequest<5207>(message, info)) {
         struct_Guild_Info guild;
-        guild.m_nGuildID = m_nGuildID;
-        guild.m_strGuildName = m_strGuildName.c_str();
-        guild.m_strMasterName = m_strOwnName.c_str();
-        guild.m_CreateDate = m_GuildFounded;
-        guild.m_NoticeDate = m_GuildFounded;
-        guild.m_strNotice = m_strGuildNotice.c_str();
+        guild.m_nGuildID = Own().guild.id;
+        guild.m_strGuildName = Own().guild.name.c_str();
+        guild.m_strMasterName = Own().name.c_str();
+        guild.m_CreateDate = Own().guild.founded;
+        guild.m_NoticeDate = Own().guild.founded;
+        guild.m_strNotice = Own().guild.notice.c_str();
         struct_Guild_Member founder;
         founder.m_nOnline = 1;
-        founder.m_strName = m_strOwnName.c_str();
+        founder.m_strName = Own().name.c_str();
         m_server.Push(BuildServerMessage<21108>({std::vector<struct_Guild_Member>{founder}, guild}));
         return true;
     }
     if (CSRequest<5210> states; ReadClientRequest<5210>(message, states)) {
         // The founder is its only member, and online.
-        m_server.Push(BuildServerMessage<21114>({std::int16_t{1}, CString(m_strOwnName.c_str())}));
+        m_server.Push(BuildServerMessage<21114>({std::int16_t{1}, CString(Own().name.c_str())}));
         return true;
     }
     // A guild line goes to the other members online; the demo's guild has none.
@@ -245,24 +245,24 @@ void WorldScript::SignBarter() {
     // bag's indexes), offered once.
     std::map<std::int16_t, TItem> given;
     for (const TItem& offered : m_BarterItems) {
-        const auto it = m_OwnItems.find(offered.GetTempUUID());
-        if (it == m_OwnItems.end() || it->second.GetItemID() != offered.GetItemID() ||
+        const auto it = Own().items.find(offered.GetTempUUID());
+        if (it == Own().items.end() || it->second.GetItemID() != offered.GetItemID() ||
             it->second.GetItemIndex() < 1000 || !given.emplace(it->first, it->second).second)
             return cancel(kBarterWrongItem);
     }
-    if (m_nBarterGold > m_nOwnGold) return cancel(kBarterShortOfGold);
+    if (m_nBarterGold > Own().gold) return cancel(kBarterShortOfGold);
     // What the own avatar gives leaves first: the draughts may take its place.
-    for (const auto& [uuid, item] : given) m_OwnItems.erase(uuid);
+    for (const auto& [uuid, item] : given) Own().items.erase(uuid);
     const std::int16_t index = FirstFreeBagIndex();
     if (index < 0) {
-        m_OwnItems.insert(given.begin(), given.end());
+        Own().items.insert(given.begin(), given.end());
         return cancel(kBarterNoRoom);
     }
     const TItem received = AddOwnItem(demo::kHPPotionItem, index, kOtherOfferCount);
-    m_nOwnGold -= m_nBarterGold;
+    Own().gold -= m_nBarterGold;
     m_bBarterOpen = false;
     m_server.Push(BuildServerMessage<50001>(
-        {kPartner, std::vector<TItem>{received}, std::vector<TSkill>{}, m_nOwnGold, std::int32_t{0}}));
+        {kPartner, std::vector<TItem>{received}, std::vector<TSkill>{}, Own().gold, std::int32_t{0}}));
 }
 
 bool WorldScript::OnFriendRequest(const ClientMessage& message) {
@@ -275,14 +275,15 @@ bool WorldScript::OnFriendRequest(const ClientMessage& message) {
     }
     if (CSRequest<7006> onOff; !ReadClientRequest<7006>(message, onOff)) return message.type == 7001;
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Each friend's state: the other avatar is online in the first world, the second avatar is the same
-    // account and so never online beside the first.
+    // Each friend's state: the world it is in, a status value the client keeps, and last whether it is
+    // online. The other avatar is online in the first world; the second avatar is the same account and so
+    // never online beside the first.
     for (const std::string& name : m_Friends) {
         const bool online = name == kOtherName;
         m_server.Push(
             BuildServerMessage<21120>({std::int32_t{0}, std::int32_t{0}, CString(name.c_str()),
                                        static_cast<std::int16_t>(online ? demo::kWorldID : 0),
-                                       static_cast<std::int16_t>(online ? 1 : 0), std::int16_t{0}}));
+                                       std::int16_t{0}, static_cast<std::int16_t>(online ? 1 : 0)}));
     }
     return true;
 }
@@ -295,7 +296,9 @@ bool WorldScript::OnStatRequest(const ClientMessage& message) {
         PushError(kNotPermitted);
         return true;
     }
-    m_server.Push(BuildServerMessage<17002>({ki.attack, ki.defence, ki.intellect, m_fOwnHP, 0.0f, 0.0f}));
+    // The split changes no gauge: they stay as the avatar has them.
+    m_server.Push(BuildServerMessage<17002>(
+        {ki.attack, ki.defence, ki.intellect, m_fOwnHP, m_fOwnMP, Own().data.GetSP()}));
     return true;
 }
 

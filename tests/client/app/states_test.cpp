@@ -125,6 +125,10 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
     m_services.selServer->chooseChannel = true;
     m_services.logOn = true;
     m_services.enterGame = true;
+    // The world of the entry's session is one the list holds.
+    auto world = std::make_unique<CWorldData>();
+    world->m_nWorldID = GetGameClient().GetWorldID();
+    GetGameData().m_WorldLists.AddWorldData(std::move(world));
     const std::vector<int> rest = Run(20);
     seen.insert(seen.end(), rest.begin() + 1, rest.end());
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 2, 3, 4, 5, 6}));
@@ -196,6 +200,38 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
         EXPECT_EQ(question.GetText(), LoadTextStringCopy(231));
         EXPECT_TRUE(question.IsModal());
     }
+}
+
+// A warp whose target world the list lacks shows no black map and keeps nobody on the old one: the avatar
+// leaves the session for the avatar selection, where the player is told the world could not be brought up.
+TEST_F(StateTest, AWarpIntoAWorldTheListLacksLeavesForTheAvatarSelection) {
+    constexpr int16_t kMissingWorld = 9;
+    constexpr uint16_t kLeaveSession = 1008;
+    struct Case {
+        const char* warp;
+        std::vector<int> states;
+    } cases[] = {
+        {"portal", {6, 7, 8, 3}},
+        {"armed", {6, 9, 10, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warp);
+        EnterPlay(150.0f, -150.0f, 20);
+        GetFrameSkip(0).Reset();
+        m_app->m_nPendingNotice = 0;
+        const size_t left = m_server->CountReceived(kLeaveSession);
+        if (std::string(c.warp) == "portal")
+            AddPortal(1, 10).m_nParam[1] = kMissingWorld;
+        else
+            GetGameClient().RequestWarp(kMissingWorld, 10.0f, 0.0f, -20.0f, 1);
+        EXPECT_EQ(Run(4), c.states);
+        EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
+        EXPECT_EQ(m_app->m_nPendingNotice, 57);
+        EXPECT_FALSE(m_app->m_bExit);
+        EXPECT_TRUE(m_server->WaitForReceived(kLeaveSession, left + 1, testsupport::kPatience));
+    }
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionIn), 0u);
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 0u);
 }
 
 TEST_F(StateTest, AWarpWaitOfMoreThanTwentySecondsIsAFailedWarpNotAReturnToPlay) {

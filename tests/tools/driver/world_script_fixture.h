@@ -67,7 +67,8 @@ protected:
 
 /// The demo world's id as the records write it: the zone of every object in scope.
 inline const std::string kWorld = std::to_string(demo::kWorldID);
-inline const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
+/// The entry of the first avatar into the world.
+inline const driver::NamedRequest kTryOn{"CS_TryOnSession", {kWorld, "1"}};
 /// What the NPCs' services take, as the bag's load lists them from cell 12 on, and the MP potions of cell 10
 /// that follow them in the list.
 inline const std::string kServiceItems =

@@ -96,6 +96,7 @@ protected:
         ASSERT_FALSE(Answers(testserver::BuildClientRequest(logon)).empty());
         CSRequest<1006> tryOn;
         tryOn.value = static_cast<std::int16_t>(demo::kWorldID);
+        tryOn.avatarSlot = 1;
         ASSERT_FALSE(Answers(testserver::BuildClientRequest(tryOn)).empty());
         ASSERT_FALSE(Answers(testserver::BuildDefaultClientRequest(1007)).empty());
     }
