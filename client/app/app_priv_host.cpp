@@ -43,10 +43,9 @@ void CAppPrivHost::RestoreHeldItem() {
 void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     CGameClient& client = GetGameClient();
     CCorvane& app = GetApp();
-    // A TempUUID already taken keeps its first entity, which the bag shows already.
-    if (client.AddItemEntity(new TItem(item)))
-        if (CItemEntity* entity = client.FindItemEntity(item.GetTempUUID()); entity && entity->GetItem())
-            app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
+    // A TempUUID the bag or the warehouse holds keeps its first item, which a window shows already.
+    if (TItem* picked = client.AddOwnItem(item, "SC_PickupItem"))
+        app.GameFamilies().CarryBox().InsertItem(picked);
     if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
         GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), Rgba::kGreen);
     else

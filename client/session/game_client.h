@@ -23,6 +23,15 @@ class CItemEntity;
 class CSkillEntity;
 class IQuestEngine;
 
+/// Who holds an item's TempUUID: the avatar (its bag, worn cells and other places) or the warehouse.
+enum class OwnItemHolder { kNone, kBag, kWarehouse };
+/// An item that a message takes out of one holder (a deposit's bag item, a withdrawal's stored item): its
+/// id is the record's to take.
+struct LeavingItem {
+    OwnItemHolder from = OwnItemHolder::kNone;
+    int16_t tempUUID = 0;
+};
+
 /// The client's one connection to the game server and the owner of the session's client-side state: the
 /// network library's connection, the request proxy every request goes through, and the handler of every
 /// server message (the library's dispatch calls one handler per message, on the main thread).
@@ -101,6 +110,19 @@ public:
     bool AddItemEntity(TItem* item);
     /// Takes the entity; false, and the entity is freed, when the TempUUID is already held.
     bool InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID);
+
+    // One owner for every item TempUUID. The avatar's items and the warehouse's stored items share the ids
+    // the server names, and every message that gives the client an item record passes one check: the
+    // holder that has the id first keeps it, and a record that names it again is refused with one trace
+    // line ("<path> TempUUID in the bag" or "... in the warehouse", with the id, the item and its index).
+    // The refused record changes nothing: no cell, no look, no count.
+    /// Who holds the TempUUID now, apart from the item that leaves.
+    OwnItemHolder HolderOfItemID(int16_t tempUUID, LeavingItem leaving = {});
+    /// True when no one holds the record's TempUUID; otherwise the one trace line, naming the path.
+    bool AcceptsItemID(const TItem& record, const char* path, LeavingItem leaving = {});
+    /// A copy of the record as the avatar's own item when AcceptsItemID takes it; the copy the entity
+    /// holds, null when refused.
+    TItem* AddOwnItem(const TItem& record, const char* path);
     CItemEntity* FindItemEntity(int16_t tempUUID) const;
     /// The first entity in TempUUID order whose record sits at the item index.
     CItemEntity* FindItemEntityByIndex(int16_t itemIndex) const;

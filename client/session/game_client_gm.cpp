@@ -100,9 +100,9 @@ GS_RESULT CGameClient::SC_GM_Give_Skill(TSkill& skill) {
 }
 
 GS_RESULT CGameClient::SC_GM_Give_Item(TItem& item) {
-    if (!AddItemEntity(new TItem(item))) return GS_FAILURE;
-    GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), FindItemEntity(item.GetTempUUID())->GetItem(),
-                                           -1, -1);
+    TItem* given = AddOwnItem(item, "SC_GM_Give_Item");
+    if (!given) return GS_FAILURE;
+    GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), given, -1, -1);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(383, t->m_strName));

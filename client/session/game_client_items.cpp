@@ -171,11 +171,11 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
 GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& gold, CString& text) {
     CSessionHost& host = GetSessionHost();
     for (const TItem& item : items) {
-        // A record under a TempUUID in use is refused, its one trace line written by the registry: the bag
-        // never shows one item twice.
-        if (!AddItemEntity(new TItem(item))) return GS_FAILURE;
-        CItemEntity* entity = FindItemEntity(item.GetTempUUID());
-        GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
+        // A record under a TempUUID the bag or the warehouse holds is refused with its one trace line: no
+        // item shows twice.
+        TItem* given = AddOwnItem(item, "SC_Give_Items");
+        if (!given) return GS_FAILURE;
+        GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), given, -1, -1);
         const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
         if (!t) {
             privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
@@ -201,13 +201,8 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     if (!record || !own) return GS_FAILURE;
     CWindowFamilies& windows = GetWindowFamilies();
     for (const TItem& item : items) {
-        // A TempUUID names one item of the client: the one that holds it first keeps it, here the warehouse
-        // as the avatar's items do in AddItemEntity. The record named again is left out, with a trace line.
-        if (windows.BankData().HoldsItem(item.GetTempUUID())) {
-            privmsg::TraceValues("SC_Load_Items TempUUID in the warehouse", item.GetTempUUID(),
-                                 item.GetItemID());
-            continue;
-        }
+        // A record whose TempUUID the bag or the warehouse holds already is left out: it dresses nothing.
+        if (!AcceptsItemID(item, "SC_Load_Items")) continue;
         const int16_t index = item.GetItemIndex();
         if (index <= kLastWornIndex) record->SetAppearanceElement(index, item.GetItemID());
         if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());
@@ -218,6 +213,10 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     // on, as after a reload; what the player holds outside its cell stays where it is held.
     windows.Inventory().ReloadEquipList();
     windows.CarryBox().ReloadItemList(0);
+    // The rings', the jewels' and the options' bonuses are read from the worn cells, so they are summed
+    // again once the cells are: the list brings no private data that would carry them.
+    windows.Inventory().UpdateJewelryCollection(false, false);
+    m_pMyAvatarEntity->UpdateItemOptionParam();
     if (value == 1) GetPrivHost().PostHiddenItemErrors();
     return GS_SUCCESS;
 }

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "client/base/client_log.h"
 #include "client/gui/gui_item.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_template.h"
 #include "client/world/game_data.h"
@@ -107,6 +110,31 @@ bool CGameClient::AddItemEntity(TItem* item) {
         return false;
     }
     return true;
+}
+
+OwnItemHolder CGameClient::HolderOfItemID(int16_t tempUUID, LeavingItem leaving) {
+    const auto heldBy = [&](OwnItemHolder holder, bool holds) {
+        return holds && !(leaving.from == holder && leaving.tempUUID == tempUUID);
+    };
+    if (heldBy(OwnItemHolder::kBag, m_mapItemEntity.count(tempUUID) != 0)) return OwnItemHolder::kBag;
+    if (heldBy(OwnItemHolder::kWarehouse, GetWindowFamilies().BankData().HoldsItem(tempUUID)))
+        return OwnItemHolder::kWarehouse;
+    return OwnItemHolder::kNone;
+}
+
+bool CGameClient::AcceptsItemID(const TItem& record, const char* path, LeavingItem leaving) {
+    const OwnItemHolder holder = HolderOfItemID(record.GetTempUUID(), leaving);
+    if (holder == OwnItemHolder::kNone) return true;
+    const std::string line =
+        std::string(path) +
+        (holder == OwnItemHolder::kBag ? " TempUUID in the bag" : " TempUUID in the warehouse");
+    ProfileValues(line.c_str(), record.GetTempUUID(), record.GetItemID(), record.GetItemIndex());
+    return false;
+}
+
+TItem* CGameClient::AddOwnItem(const TItem& record, const char* path) {
+    if (!AcceptsItemID(record, path) || !AddItemEntity(new TItem(record))) return nullptr;
+    return m_mapItemEntity.at(record.GetTempUUID())->GetItem();
 }
 
 bool CGameClient::InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID) {

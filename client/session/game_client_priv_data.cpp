@@ -374,7 +374,7 @@ GS_RESULT CGameClient::SC_Avatar_Reload(TAvatar& avatar, TPrivData& privData, st
     toolkit.RestoreHeldItem();
 
     ClearItemEntities();
-    for (const TItem& item : items) AddItemEntity(new TItem(item));
+    for (const TItem& item : items) AddOwnItem(item, "SC_Avatar_Reload");
     ClearSkillEntities();
     for (const TSkill& skill : skills) AddSkillEntity(new TSkill(skill));
 

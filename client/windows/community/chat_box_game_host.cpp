@@ -196,10 +196,9 @@ bool CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
 
 std::optional<std::string> CChatBoxGameHost::TakeItem(TItem& item) {
     CGameClient& client = GetGameClient();
-    if (!client.AddItemEntity(new TItem(item))) return std::nullopt;
-    CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
-    if (entity && entity->GetItem())
-        m_Main.Families().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
+    TItem* taken = client.AddOwnItem(item, "CS_GM_Steal_Item");
+    if (!taken) return std::nullopt;
+    m_Main.Families().CarryBox().AddItem(item.GetItemID(), taken, -1, -1);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return std::nullopt;
     return std::string(t->m_strName);

@@ -466,15 +466,8 @@ void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vect
     CGameClient& client = GetGameClient();
     ICarryBox& bag = m_Main.Families().CarryBox();
     for (const TItem& received : items) {
-        const int16_t uuid = received.GetTempUUID();
-        // A temp id already held keeps its entity, which the bag shows already.
-        if (client.FindItemEntity(uuid)) {
-            m_World.ProfileLine(platform::FormatText("InsertTargetItem duplicate %d", uuid));
-            continue;
-        }
-        client.AddItemEntity(new TItem(received));
-        CItemEntity* entity = client.FindItemEntity(uuid);
-        if (entity && entity->GetItem()) bag.InsertItemAnyPage(entity->GetItem());
+        // A temp id the bag or the warehouse holds keeps its first item, which a window shows already.
+        if (TItem* record = client.AddOwnItem(received, "SC_End_Barter")) bag.InsertItemAnyPage(record);
     }
     for (const TSkill& received : skills) {
         m_World.ProfileLine(platform::FormatText("InsertTargetItem Skill %d %d", received.GetSkillIndex(),

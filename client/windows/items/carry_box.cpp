@@ -293,7 +293,8 @@ void CCarryBox::ReloadItemList(int32_t) {
 void CCarryBox::PutOnItemBuffStrip() {
     IItemBuffWnd* strip = &m_Main.Families().ItemBuff();
     CGameClient& client = GetGameClient();
-    // The rings' entries point at the client's records: a ring no longer worn must not stay linked.
+    // The rings' entries point at the client's records: a ring no longer worn must not stay linked. A ring
+    // lifted off its cell is still worn until it is put down in the bag, so the strip keeps showing it.
     for (int32_t slot : {21, 22}) strip->ClearBuffItem(slot);
     for (const auto& [uuid, entity] : client.GetItemEntities()) {
         TItem* item = entity ? entity->GetItem() : nullptr;
@@ -439,13 +440,19 @@ void CCarryBox::ReleaseItemsOfBox(int32_t boxID) {
 }
 
 bool CCarryBox::DrawBankItem(const struct_SC_BankItemParam& param) {
-    m_Main.Families().WareHouse().SetDrawPending(false);
-    m_Main.Families().WareHouse().OnItemWithdrawn(param.m_nTempUUID);
+    IWareHouse& warehouse = m_Main.Families().WareHouse();
+    warehouse.SetDrawPending(false);
     CGameClient& client = GetGameClient();
-    auto* copy = new TItem(param.m_Item);
-    const int16_t uuid = copy->GetTempUUID();
-    if (!client.AddItemEntity(copy)) return false;
-    CItemEntity* entity = client.FindItemEntity(uuid);
+    // The record may take the id of the stored item it hands out, no other: a bag item or another stored
+    // item under its id keeps it, and the stored item stays the warehouse's, shown in its cell again.
+    if (!client.AcceptsItemID(param.m_Item, "SC_DrawBankItem",
+                              {OwnItemHolder::kWarehouse, param.m_nTempUUID})) {
+        warehouse.ReloadList();
+        return false;
+    }
+    warehouse.OnItemWithdrawn(param.m_nTempUUID);
+    if (!client.AddItemEntity(new TItem(param.m_Item))) return false;
+    CItemEntity* entity = client.FindItemEntity(param.m_Item.GetTempUUID());
     TItem* item = entity ? entity->GetItem() : nullptr;
     const std::optional<BagPlace> place = item ? PlaceOfIndex(item->GetItemIndex()) : std::nullopt;
     if (!place) return false;

@@ -91,8 +91,9 @@ public:
 
     // ICarryBox.
     void InsertItem(TItem* item) override { InsertItemChecked(item); }
+    /// A potion placed this way counts on the tool bar at once: gifts and prizes come through here.
     void AddItem(int32_t itemID, TItem* item, int32_t x, int32_t y) override {
-        AddItemAt(itemID, item, x, y);
+        if (AddItemAt(itemID, item, x, y)) CountPotions();
     }
     void DeleteItem(int16_t tempUUID, bool quiet) override;
     void DeleteItemByUUID(int16_t itemIndex, int16_t tempUUID) override { DeleteByUUID(itemIndex, tempUUID); }

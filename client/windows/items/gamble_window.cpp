@@ -205,8 +205,8 @@ void CGambleWindow::HandOutItems(const std::vector<TItem>& prizes,
 }
 
 void CGambleWindow::AddPrizeItem(const TItem& prize) {
-    auto* copy = new TItem(prize);
-    if (GetGameClient().AddItemEntity(copy)) Bag().AddItem(copy->GetItemID(), copy, -1, -1);
+    if (TItem* record = GetGameClient().AddOwnItem(prize, "CS_Gamble_Item"))
+        Bag().AddItem(record->GetItemID(), record, -1, -1);
 }
 
 void CGambleWindow::Announce(const std::string& text) {

@@ -365,6 +365,10 @@ void CInventoryWindow::ReturnHeldItem(int32_t id, TItem* item, TSkill*) {
         PutJewelInCell(-1, id, item);
     else
         PutItemInCell(-1, id, item);
+    // The bonuses may have been summed while the piece was off its cell (an item list in between): the
+    // piece counts again once it is back.
+    UpdateJewelryCollection(false, false);
+    if (CAvatarEntity* avatar = OwnAvatarInv()) avatar->UpdateItemOptionParam();
 }
 
 bool CInventoryWindow::PickUpEquipItem(int32_t n) {

@@ -358,15 +358,14 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
     if (result == kRefined || result == kSavedByRing) {
         own->SetGold(gold);
         const int32_t resultID = record->m_nValue;
-        auto refined = std::make_unique<TItem>(*target);
-        refined->SetItemID(resultID);
+        TItem refined = *target;
+        refined.SetItemID(resultID);
         // Without a result template the refined item keeps the target's count.
         if (const CItemTemplate* t = m_World.FindItemTemplate(resultID))
-            refined->SetItemCount(t->m_nMaxDurability);
+            refined.SetItemCount(t->m_nMaxDurability);
         // A ring that was given goes in every outcome the server decided, rolled or not.
         DeleteUpgradeItem(target, ring);
-        TItem* placed = refined.release();
-        if (GetGameClient().AddItemEntity(placed))
+        if (TItem* placed = GetGameClient().AddOwnItem(refined, "CS_Request_ItemUpgrade"))
             if (ICarryBox* bag = Bag()) bag->AddItem(resultID, placed, -1, -1);
         SetMessage(LoadTextStringCopy(kTextHereItIs), Rgba::kWhite);
         box.Show(result == kSavedByRing ? kTextRingHelped : kTextRefineSuccess, 1);

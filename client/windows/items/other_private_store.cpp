@@ -293,13 +293,10 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
     m_bBuying = 0;
     FreePending();
     CGameClient& client = GetGameClient();
-    const int16_t uuid = param.m_Item.GetTempUUID();
-    // A temp id the player holds already would put one record into two cells.
-    if (client.FindItemEntity(uuid) || !client.AddItemEntity(new TItem(param.m_Item)))
-        return kResultFailureOp;
-    CItemEntity* entity = client.FindItemEntity(uuid);
+    // A temp id the bag or the warehouse holds already would put one id into two places.
+    TItem* bought = client.AddOwnItem(param.m_Item, "SC_Buy_GoodsItem");
     ICarryBox& bag = m_Main.Families().CarryBox();
-    if (!entity || !bag.InsertItemAnyPage(entity->GetItem())) return kResultFailureOp;
+    if (!bought || !bag.InsertItemAnyPage(bought)) return kResultFailureOp;
     if (CAvatarEntity* me = client.GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
     bag.CountPotions();

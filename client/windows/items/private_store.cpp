@@ -526,12 +526,11 @@ void CPrivateStore::OnGoodsToItem(struct_GoodsToItem& param) {
         if (const int32_t n = grid->FindIndexByTempUUID(param.m_nTempUUID); n >= 0) grid->PopItem(n);
     m_Data.PopGoodsEntity(param.m_nTempUUID);
     CGameClient& client = GetGameClient();
-    const int16_t uuid = param.m_Item.GetTempUUID();
-    // A temp id the player holds already would put one record into two cells.
-    if (client.FindItemEntity(uuid) || !client.AddItemEntity(new TItem(param.m_Item))) return;
-    CItemEntity* entity = client.FindItemEntity(uuid);
+    // A temp id the bag or the warehouse holds already would put one id into two places.
+    TItem* item = client.AddOwnItem(param.m_Item, "SC_Goods_To_Item");
+    if (!item) return;
     ICarryBox& bag = m_Main.Families().CarryBox();
-    if (entity && bag.InsertItemAnyPage(entity->GetItem())) bag.CountPotions();
+    if (bag.InsertItemAnyPage(item)) bag.CountPotions();
 }
 
 void CPrivateStore::OnGoodsToSkill(struct_GoodsToSkill& param) {

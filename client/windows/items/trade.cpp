@@ -199,24 +199,17 @@ GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex,
         WriteTraceLine(platform::FormatText("Error!! pItemDB NULL %d\n", itemID).c_str());
         return 0;
     }
-    // A TempUUID already in use would replace nothing and leave the bag pointing at the other item.
-    if (client.FindItemEntity(tempUUID)) {
-        Profile(platform::FormatText("SC_BuyItem TempUUID in use %d", static_cast<int32_t>(tempUUID)));
-        return 3;
-    }
-    auto item = std::make_unique<TItem>();
-    item->SetItemIndex(itemIndex);
-    item->SetItemID(itemID);
-    item->SetTempUUID(tempUUID);
-    item->SetItemCount(t->m_nUsageTime > 0 ? t->m_nUsageTime : t->m_nMaxDurability);
-    client.AddItemEntity(item.release());
-    CItemEntity* entity = client.FindItemEntity(tempUUID);
-    TItem* record = entity ? entity->GetItem() : nullptr;
-    if (record) {
-        ICarryBox& carry = m_Main.Families().CarryBox();
-        carry.PutItem(itemID, record, -1, -1);
-        if (!m_Main.Item().IsHolding()) carry.SetPage(ICarryBox::PageOfIndex(record->GetItemIndex()));
-    }
+    TItem bought;
+    bought.SetItemIndex(itemIndex);
+    bought.SetItemID(itemID);
+    bought.SetTempUUID(tempUUID);
+    bought.SetItemCount(t->m_nUsageTime > 0 ? t->m_nUsageTime : t->m_nMaxDurability);
+    // A TempUUID the bag or the warehouse holds keeps its first item: the purchase places nothing.
+    TItem* record = client.AddOwnItem(bought, "SC_BuyItem");
+    if (!record) return 3;
+    ICarryBox& carry = m_Main.Families().CarryBox();
+    carry.PutItem(itemID, record, -1, -1);
+    if (!m_Main.Item().IsHolding()) carry.SetPage(ICarryBox::PageOfIndex(record->GetItemIndex()));
     InfoLine(kTextYouBuy, Rgba::kGreen, std::string(t->m_strName));
     return 0;
 }

@@ -328,8 +328,8 @@ void CTreasure::RequestExchange() {
         return;
     }
     RemoveOfferedItems();
-    auto* copy = new TItem(result);
-    if (GetGameClient().AddItemEntity(copy)) Bag().AddItem(copy->GetItemID(), copy, -1, -1);
+    if (TItem* record = GetGameClient().AddOwnItem(result, "CS_Treasure_Item"))
+        Bag().AddItem(record->GetItemID(), record, -1, -1);
     IErrorBox& box = m_Main.ErrorBox();
     if (const CItemTemplate* t = m_World.FindItemTemplate(result.GetItemID())) {
         const int32_t text = game_rand() % 2 ? kTextHereIsForTrouble : kTextUseWithCare;

@@ -463,6 +463,8 @@ void CWareHouse::ReloadItemList() {
     for (const auto& [uuid, entity] : m_Bank.Items()) {
         TItem* item = entity ? entity->GetItem() : nullptr;
         if (!item || !GUIItem::IsItemID(item->GetItemID()) || item->GetItemIndex() == 0) continue;
+        // Lifted from its cell, the item rides on the cursor until it is put down: the cell stays empty.
+        if (Cursor().IsHeldFrom(kBoxID, *item)) continue;
         const int32_t index = item->GetItemIndex();
         const std::optional<BankPlace> place = PlaceOfIndex(index);
         Profile(platform::FormatText("Put items in the warehouse %d %d %d %d", place ? place->tab : -1,
@@ -500,13 +502,23 @@ void CWareHouse::DumpToProfile() {
 
 // Answers of the server.
 
+void CWareHouse::AddItem(const TItem& item) {
+    if (GetGameClient().AcceptsItemID(item, "CS_Get_BankBalance")) m_Bank.AddItem(item);
+}
+
 int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     m_bPending = 0;
-    if (!GetGameClient().GetMyAvatarEntity()) return 0;
-    if (!GetGameClient().PopItemEntity(param.m_nTempUUID)) return 0;
+    CGameClient& client = GetGameClient();
+    if (!client.GetMyAvatarEntity()) return 0;
+    // The stored record may take the id of the bag item it stores, no other: a stored item or another bag
+    // item under its id keeps it, and the deposited item stays the bag's, shown in its cell again.
+    if (!client.AcceptsItemID(param.m_Item, "SC_Deposit_Item", {OwnItemHolder::kBag, param.m_nTempUUID})) {
+        m_Main.Families().CarryBox().ReloadItemList(0);
+        return 0;
+    }
+    if (!client.PopItemEntity(param.m_nTempUUID)) return 0;
     // The bag shows the entity's record: the cell goes before the entity.
     m_Main.Families().CarryBox().ReloadItemList(0);
-    // A TempUUID the bank holds already is refused with the bank's line: its item is shown once.
     if (!m_Bank.AddItem(param.m_Item)) return 0;
     CItemEntity* stored = m_Bank.FindItemEntity(param.m_Item.GetTempUUID());
     TItem* item = stored ? stored->GetItem() : nullptr;

@@ -110,7 +110,8 @@ public:
     // IBankData: the bank's copy this window shows.
     /// The grids let go of the records first: they point into the entities that go.
     void Clear() override;
-    void AddItem(const TItem& item) override { m_Bank.AddItem(item); }
+    /// A stored record whose TempUUID the bag or the warehouse holds already is left out.
+    void AddItem(const TItem& item) override;
     bool HoldsItem(int16_t tempUUID) override { return m_Bank.Holds(tempUUID); }
     void SetGold(uint64_t gold) override { m_Bank.SetGold(gold); }
     int32_t GetLune() override { return m_Bank.GetLune(); }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "client/base/client_log.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
+#include "client/session/client_session.h"
 #include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/pk_interface.h"
@@ -40,9 +42,11 @@
 #include "client/world/item_prop.h"
 #include "client/world/skill_entity.h"
 #include "client/world/skill_prop.h"
+#include "client/world/world_item_entity.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/testserver/test_server.h"
@@ -129,6 +133,38 @@ protected:
     GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     CCarryBox& Bag() { return *Main().WindowOf<CCarryBox>(); }
     CInventoryWindow& Equipment() { return *Main().WindowOf<CInventoryWindow>(); }
+    CQuickSlot& Slots() { return *Main().WindowOf<CQuickSlot>(); }
+    Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
+    CWareHouse& Warehouse() { return *Main().WindowOf<CWareHouse>(); }
+    GUIItem& Hand() { return Main().Item(); }
+
+    /// The cells of the bag, the quick slots and the equipment that show an item of the TempUUID, and of
+    /// those the locked ones.
+    struct Shown {
+        int cells = 0;
+        int locked = 0;
+    };
+    Shown ShownCells(int16_t tempUUID) {
+        Shown shown;
+        const auto count = [&](CItemBox& grid) {
+            for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
+                const CItemCell* cell = grid.Cell(n);
+                if (!cell || cell->m_nID <= 0 || !cell->m_pItem || cell->m_pItem->GetTempUUID() != tempUUID)
+                    continue;
+                ++shown.cells;
+                if (cell->m_bLocked) ++shown.locked;
+            }
+        };
+        for (int32_t page = 0; page < CCarryBox::kPages; ++page) {
+            count(Bag().Page(page));
+            count(Bag().OverlapPage(page));
+        }
+        count(Slots().Grid());
+        for (int32_t n = 0; n < CInventoryWindow::kCells; ++n)
+            if (const TItem* worn = Equipment().GetEquipItem(n); worn && worn->GetTempUUID() == tempUUID)
+                ++shown.cells;
+        return shown;
+    }
 
     /// The test server sends the messages and then a Lune amount of its own; frames run until the client
     /// has taken that last one, and with it everything before it.
@@ -252,7 +288,7 @@ TEST_F(ItemOwnerAppTest, ASecondGiftUnderATempUUIDInUseIsRefusedAndItsLossLeaves
     EXPECT_EQ(Live(40), first);
     EXPECT_EQ(Live(40)->GetItemCount(), 3);
     EXPECT_EQ(AnchorsOf(first), 1) << "one item in two cells";
-    EXPECT_EQ(TraceLinesWith("AddItemEntity TempUUID in use"), 1);
+    EXPECT_EQ(TraceLinesWith("SC_Give_Items TempUUID in the bag"), 1);
     GetClientProfile().SetEnabled(false);
 
     // The loss frees it; the potion count reads every bag cell.
@@ -262,6 +298,23 @@ TEST_F(ItemOwnerAppTest, ASecondGiftUnderATempUUIDInUseIsRefusedAndItsLossLeaves
     EXPECT_EQ(CellsOfNoEntity(), 0);
     Bag().CountPotions();
     Main().Drawer().Draw();
+}
+
+TEST_F(ItemOwnerAppTest, GivenPotionsCountOnTheToolBarAtOnce) {
+    struct Case {
+        const char* what;
+        CNTPacket message;
+        int potions;
+    } cases[] = {
+        {"a gift", Msg(11121, std::vector<TItem>{Record(40, kPotion, -1, 3)}, uint64_t{0}, CString("")), 3},
+        {"a game master's gift", Msg(21010, Record(41, kPotion, -1, 2)), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay({c.message});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Bag().GetHPPotionCount(), c.potions);
+    }
 }
 
 TEST_F(ItemOwnerAppTest, AReloadWhileAnItemIsWornReadsTheOptionOfTheNewItem) {
@@ -437,6 +490,12 @@ protected:
     static constexpr int16_t kStored = 30;   // four draughts in the warehouse
     static constexpr int16_t kWeaponCell = 11;
     static constexpr int16_t kRingCell = 21;
+    // The worn pieces' option bonuses to Power: the weapon's own option, the ring's template option.
+    static constexpr int32_t kRingOption = 8;
+    static constexpr float kRingPower = 3.0f;
+    static constexpr int32_t kWornPower = static_cast<int32_t>(kHelmPower + kRingPower);
+    // The worn ring's attack bonus, summed from the ring cells.
+    static constexpr float kRingAttack = 4.0f;
 
     void SetUp() override {
         ItemOwnerAppTest::SetUp();
@@ -447,6 +506,13 @@ protected:
         me->GetTPrivData()->SetUseWeaponIndex(kWeaponCell);
         // A tribe lays the equipment cells out.
         me->GetTAvatar()->SetAvatarTemplateID(1);
+        auto option = std::make_unique<CItemOptionTemplate>();
+        option->m_nOptionID = kRingOption;
+        option->m_fStr = kRingPower;
+        GetGameData().m_ItemProp.AddItemOptionTemplate(kRingOption, std::move(option));
+        auto* ring = const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(kRing));
+        ring->m_nOptionID = kRingOption;
+        ring->m_fBonus[0] = kRingAttack;
         for (const TItem& item : Items()) ASSERT_TRUE(GetGameClient().AddItemEntity(new TItem(item)));
         Main().InitWindows();
         Main().OpenWindow(WINDOW_INVENTORY);
@@ -455,18 +521,19 @@ protected:
     }
 
     static std::vector<TItem> Items() {
-        return {Record(kKeptPotion, kPotion, 1010, 3), Record(kHeldPotion, kPotion, 1000, 5),
-                Record(kWeapon, kSword, kWeaponCell),  Record(kSlotScroll, kScroll, 901),
-                Record(kWornRing, kRing, kRingCell),   Record(kRefined, kSword, 1004)};
+        TItem weapon = Record(kWeapon, kSword, kWeaponCell);
+        weapon.SetItemOptionID(kHelmOption);
+        return {Record(kKeptPotion, kPotion, 1010, 3),
+                Record(kHeldPotion, kPotion, 1000, 5),
+                weapon,
+                Record(kSlotScroll, kScroll, 901),
+                Record(kWornRing, kRing, kRingCell),
+                Record(kRefined, kSword, 1004)};
     }
     static TItem StoredRecord(int16_t index) { return Record(kStored, kPotion, index, 4); }
 
-    CQuickSlot& Slots() { return *Main().WindowOf<CQuickSlot>(); }
-    Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
     CPrivateStore& Stand() { return *Main().WindowOf<CPrivateStore>(); }
     CItemUpgrade& Refine() { return *Main().WindowOf<CItemUpgrade>(); }
-    CWareHouse& Warehouse() { return *Main().WindowOf<CWareHouse>(); }
-    GUIItem& Hand() { return Main().Item(); }
 
     /// A click on the bag's cell of the first page.
     void ClickBag(int32_t cell) {
@@ -482,34 +549,6 @@ protected:
         return Hand().GetHoldItem() == Live(tempUUID) ? Hand().GetHoldItem() : nullptr;
     }
 
-    /// The cells of the bag, the quick slots and the equipment that show an item of the TempUUID, and of
-    /// those the locked ones.
-    struct Shown {
-        int cells = 0;
-        int locked = 0;
-    };
-    Shown ShownCells(int16_t tempUUID) {
-        Shown shown;
-        const auto count = [&](CItemBox& grid) {
-            for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-                const CItemCell* cell = grid.Cell(n);
-                if (!cell || cell->m_nID <= 0 || !cell->m_pItem || cell->m_pItem->GetTempUUID() != tempUUID)
-                    continue;
-                ++shown.cells;
-                if (cell->m_bLocked) ++shown.locked;
-            }
-        };
-        for (int32_t page = 0; page < CCarryBox::kPages; ++page) {
-            count(Bag().Page(page));
-            count(Bag().OverlapPage(page));
-        }
-        count(Slots().Grid());
-        for (int32_t n = 0; n < CInventoryWindow::kCells; ++n)
-            if (const TItem* worn = Equipment().GetEquipItem(n); worn && worn->GetTempUUID() == tempUUID)
-                ++shown.cells;
-        return shown;
-    }
-
     /// One held place: how the item gets there through the windows' own steps, what keeps it there and
     /// who owns it, what the bag shows after the item list, and how the player ends the hold.
     struct Place {
@@ -522,6 +561,8 @@ protected:
         std::function<void()> end{};  // null: the place keeps it for good
         int potionsAfterEnd = 0;
         std::vector<TItem> listedToo{};  // named by the list besides the avatar's items
+        int power = kWornPower;          // the Power bonus of the worn pieces in their cells after the list
+        float ringAttack = kRingAttack;  // the rings' attack bonus after the list
     };
 
     Place PlaceOf(HeldPlace where) {
@@ -683,7 +724,11 @@ protected:
                         .shown = {0, 0},
                         .potions = 8,
                         .end = esc,
-                        .potionsAfterEnd = 8};
+                        .potionsAfterEnd = 8,
+                        // Its cell is empty while it rides on the cursor: the cells count the weapon only,
+                        // and the ring again once it is back.
+                        .power = static_cast<int32_t>(kHelmPower),
+                        .ringAttack = 0.0f};
         }
         return {};
     }
@@ -705,6 +750,12 @@ TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
     EXPECT_EQ(shown.locked, p.shown.locked) << "of them locked";
     EXPECT_EQ(Bag().GetHPPotionCount(), p.potions);
     EXPECT_EQ(CellsOfNoEntity(), 0);
+    // The avatar's numbers are summed again from the worn cells the list rebuilt, as a reload sums them.
+    EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, p.power) << "the worn pieces' option bonuses";
+    EXPECT_EQ(me->GetTPrivData()->GetRingSums()[0], p.ringAttack) << "the rings' bonus";
+    // The ring is worn until it is put down in the bag, lifted or not: the strip shows it as before.
+    EXPECT_EQ(Main().WindowOf<CUIItemBuffWnd>()->StripEntry(kRingCell).item, Live(kWornRing))
+        << "the item-buff strip's ring";
     Main().Drawer().Draw();
     if (!p.end) return;
 
@@ -715,6 +766,8 @@ TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
     EXPECT_EQ(after.cells, 1) << "the item ends in one cell";
     EXPECT_EQ(after.locked, 0);
     EXPECT_EQ(Bag().GetHPPotionCount(), p.potionsAfterEnd);
+    EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, kWornPower) << "every worn piece counts once it is worn";
+    EXPECT_EQ(me->GetTPrivData()->GetRingSums()[0], kRingAttack);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHeldPlace, ItemListAppTest,
@@ -724,6 +777,201 @@ INSTANTIATE_TEST_SUITE_P(EveryHeldPlace, ItemListAppTest,
                                            HeldPlace::kWornWeapon, HeldPlace::kWornRing,
                                            HeldPlace::kWornLift),
                          HeldPlaceName);
+
+/// The messages that give the client an item record under a TempUUID.
+enum class ItemPath {
+    kItemList,
+    kReload,
+    kGift,
+    kPickup,
+    kGameMasterGift,
+    kWithdrawal,
+    kDeposit,
+    kBarterEnd,
+    kShopBuy,
+    kStandBuy,
+    kGoodsBack
+};
+
+/// A path, and who holds the id its record names already.
+struct PathRow {
+    const char* name;
+    ItemPath path;
+    OwnItemHolder heldBy;
+};
+
+std::string PathRowName(const ::testing::TestParamInfo<PathRow>& info) {
+    return info.param.name;
+}
+
+void PrintTo(const PathRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+/// The bag holds three draughts and a sword, the warehouse four draughts and a sword, and the server names
+/// an id one of them holds in a record it gives the client, one path each. The first holder keeps the id:
+/// the bag shows each of its items once, the warehouse keeps and shows its stored items, the tool bar's
+/// potion count reads the bag's three draughts, and the refusal is one line of the trace log.
+class ItemPathAppTest : public ItemOwnerAppTest, public ::testing::WithParamInterface<PathRow> {
+protected:
+    static constexpr int16_t kBagPotion = 50;
+    static constexpr int16_t kBagSword = 51;  // the one a deposit stores
+    static constexpr int16_t kStoredPotion = 60;
+    static constexpr int16_t kStoredSword = 61;  // the one a withdrawal hands out
+    static constexpr int16_t kGoods = 80;        // the own stand's goods taken back
+    static constexpr int32_t kPartner = 2;
+    static constexpr uint32_t kThing = 700;  // on the ground
+
+    void SetUp() override {
+        ItemOwnerAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const TItem& item : BagItems()) ASSERT_TRUE(GetGameClient().AddItemEntity(new TItem(item)));
+        for (const TItem& item : {Record(kStoredPotion, kPotion, 105, 4), Record(kStoredSword, kSword, 110)})
+            Main().Families().BankData().AddItem(item);
+        Main().InitWindows();
+        Main().OpenWindow(WINDOW_INVENTORY);
+        Warehouse().SetNpcID(0);
+        Warehouse().Show();
+        ASSERT_TRUE(Warehouse().IsShow());
+        ASSERT_EQ(Bag().GetHPPotionCount(), 3);
+    }
+    static std::vector<TItem> BagItems() {
+        return {Record(kBagPotion, kPotion, 1000, 3), Record(kBagSword, kSword, 1001)};
+    }
+    const TItem* Stored(int16_t tempUUID) {
+        CItemEntity* entity = Warehouse().Bank().FindItemEntity(tempUUID);
+        return entity ? entity->GetItem() : nullptr;
+    }
+
+    /// What the row's path needs before its message: a thing on the ground, a running barter.
+    void Prepare(ItemPath path) {
+        if (path == ItemPath::kPickup) {
+            auto* thing = new CWorldItemEntity(GetGameData().m_ItemProp, GetGameData().m_SkillProp);
+            auto* record = new TWorldItem();
+            record->SetID(kThing);
+            record->SetWorldItemID(kPotion);
+            thing->SetWorldItem(record);
+            GetGameClient().GetClientSession()->AddWorldItemEntity(thing);
+        } else if (path == ItemPath::kBarterEnd) {
+            Replay({Msg(50004, kPartner, int16_t{1})});
+            ASSERT_TRUE(Barter().IsShow());
+        }
+    }
+    /// The row's message: five draughts (a sword for the warehouse's answers) under the id that is held.
+    CNTPacket Message(const PathRow& row) {
+        const int16_t id = row.heldBy == OwnItemHolder::kBag ? kBagPotion : kStoredPotion;
+        const TItem given = Record(id, kPotion, 1020, 5);
+        switch (row.path) {
+            case ItemPath::kItemList:
+                return Msg(13011, std::vector<TItem>{given}, uint8_t{0});
+            case ItemPath::kReload: {
+                // The reload gives the bag's items again; the bag's own id comes second in its list.
+                std::vector<TItem> items = BagItems();
+                items.push_back(given);
+                return Msg(16021, *me->GetTAvatar(), *me->GetTPrivData(), items, std::vector<TSkill>{});
+            }
+            case ItemPath::kGift:
+                return Msg(11121, std::vector<TItem>{given}, uint64_t{0}, CString(""));
+            case ItemPath::kPickup:
+                return Msg(16009, static_cast<int32_t>(kThing), given);
+            case ItemPath::kGameMasterGift:
+                return Msg(21010, given);
+            case ItemPath::kWithdrawal: {
+                // The stored sword is handed out under an id the bag or the other stored item holds.
+                struct_SC_BankItemParam drawn;
+                drawn.m_Item = Record(id, kSword, 1020);
+                drawn.m_nTempUUID = kStoredSword;
+                return Msg(17007, drawn);
+            }
+            case ItemPath::kDeposit: {
+                // The bag's sword is stored under an id the other bag item or the warehouse holds.
+                struct_SC_DepositItemParam stored;
+                stored.m_Item = Record(id, kSword, 120);
+                stored.m_nTempUUID = kBagSword;
+                return Msg(17004, stored);
+            }
+            case ItemPath::kBarterEnd:
+                return Msg(50001, kPartner, std::vector<TItem>{given}, std::vector<TSkill>{}, uint64_t{0},
+                           int32_t{0});
+            case ItemPath::kShopBuy:
+                return Msg(16007, kPotion, id, int16_t{1020}, uint64_t{0});
+            case ItemPath::kStandBuy: {
+                struct_SC_Buy_GoodsItem bought;
+                bought.m_nAvatarID = kPartner;
+                bought.m_nTempUUID = kGoods;
+                bought.m_Item = given;
+                return Msg(16037, bought);
+            }
+            case ItemPath::kGoodsBack: {
+                struct_GoodsToItem back;
+                back.m_Item = given;
+                back.m_nTempUUID = kGoods;
+                return Msg(16034, back);
+            }
+        }
+        return {};
+    }
+};
+
+TEST_P(ItemPathAppTest, TheFirstHolderOfAnIdKeepsIt) {
+    const PathRow& row = GetParam();
+    Prepare(row.path);
+    if (HasFatalFailure()) return;
+    const TItem* storedPotion = Stored(kStoredPotion);
+    const TItem* storedSword = Stored(kStoredSword);
+    ASSERT_NE(storedPotion, nullptr);
+    ASSERT_NE(storedSword, nullptr);
+    GetClientProfile().SetEnabled(true);
+    Replay({Message(row)});
+    GetClientProfile().SetEnabled(false);
+    if (HasFatalFailure()) return;
+
+    // The bag: its draughts, as they were and once, its sword once, nothing of the warehouse's.
+    ASSERT_NE(Live(kBagPotion), nullptr);
+    EXPECT_EQ(Live(kBagPotion)->GetItemCount(), 3);
+    EXPECT_EQ(ShownCells(kBagPotion).cells, 1) << "the bag's draughts";
+    EXPECT_EQ(ShownCells(kBagSword).cells, 1) << "the bag's sword";
+    EXPECT_EQ(Live(kStoredPotion), nullptr);
+    EXPECT_EQ(ShownCells(kStoredPotion).cells, 0) << "the warehouse's id in the bag";
+    EXPECT_EQ(ShownCells(kStoredSword).cells, 0);
+    EXPECT_EQ(CellsOfNoEntity(), 0);
+    // The warehouse: both stored items, each in its cell.
+    EXPECT_EQ(Stored(kStoredPotion), storedPotion) << "the stored draughts";
+    EXPECT_EQ(Stored(kStoredSword), storedSword) << "the stored sword";
+    EXPECT_EQ(Warehouse().Grid(0).GetItem(5), storedPotion);
+    EXPECT_EQ(Warehouse().Grid(0).GetItem(10), storedSword);
+    // The counter and the trace.
+    EXPECT_EQ(Bag().GetHPPotionCount(), 3);
+    EXPECT_EQ(TraceLinesWith("TempUUID in"), 1) << "one line for the refused record";
+    Main().Drawer().Draw();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathThatAddsAnItem, ItemPathAppTest,
+    ::testing::Values(
+        PathRow{"ItemListOfABagID", ItemPath::kItemList, OwnItemHolder::kBag},
+        PathRow{"ItemListOfAStoredID", ItemPath::kItemList, OwnItemHolder::kWarehouse},
+        PathRow{"ReloadOfAListedID", ItemPath::kReload, OwnItemHolder::kBag},
+        PathRow{"ReloadOfAStoredID", ItemPath::kReload, OwnItemHolder::kWarehouse},
+        PathRow{"GiftOfABagID", ItemPath::kGift, OwnItemHolder::kBag},
+        PathRow{"GiftOfAStoredID", ItemPath::kGift, OwnItemHolder::kWarehouse},
+        PathRow{"PickupOfABagID", ItemPath::kPickup, OwnItemHolder::kBag},
+        PathRow{"PickupOfAStoredID", ItemPath::kPickup, OwnItemHolder::kWarehouse},
+        PathRow{"GameMasterGiftOfABagID", ItemPath::kGameMasterGift, OwnItemHolder::kBag},
+        PathRow{"GameMasterGiftOfAStoredID", ItemPath::kGameMasterGift, OwnItemHolder::kWarehouse},
+        PathRow{"WithdrawalOfABagID", ItemPath::kWithdrawal, OwnItemHolder::kBag},
+        PathRow{"WithdrawalOfAnotherStoredID", ItemPath::kWithdrawal, OwnItemHolder::kWarehouse},
+        PathRow{"DepositOfAnotherBagID", ItemPath::kDeposit, OwnItemHolder::kBag},
+        PathRow{"DepositOfAStoredID", ItemPath::kDeposit, OwnItemHolder::kWarehouse},
+        PathRow{"BarterEndOfABagID", ItemPath::kBarterEnd, OwnItemHolder::kBag},
+        PathRow{"BarterEndOfAStoredID", ItemPath::kBarterEnd, OwnItemHolder::kWarehouse},
+        PathRow{"ShopBuyOfABagID", ItemPath::kShopBuy, OwnItemHolder::kBag},
+        PathRow{"ShopBuyOfAStoredID", ItemPath::kShopBuy, OwnItemHolder::kWarehouse},
+        PathRow{"StandBuyOfABagID", ItemPath::kStandBuy, OwnItemHolder::kBag},
+        PathRow{"StandBuyOfAStoredID", ItemPath::kStandBuy, OwnItemHolder::kWarehouse},
+        PathRow{"GoodsBackOfABagID", ItemPath::kGoodsBack, OwnItemHolder::kBag},
+        PathRow{"GoodsBackOfAStoredID", ItemPath::kGoodsBack, OwnItemHolder::kWarehouse}),
+    PathRowName);
 
 // Skills of the first class's first weapon page (the page of the sword in hand), each given to one holder.
 constexpr int32_t kOwnClass = 1;
@@ -772,7 +1020,6 @@ protected:
     }
     SkillInventory& Book() { return *Main().WindowOf<SkillInventory>(); }
     SkillPopList& Bar() { return *Main().WindowOf<SkillPopList>(); }
-    Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
     CPkInterface& Duel() { return *Main().WindowOf<CPkInterface>(); }
     CPrivateStore& Stand() { return *Main().WindowOf<CPrivateStore>(); }
 

@@ -68,11 +68,11 @@ TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatarButNotWithA
     EXPECT_EQ(Client().GetItemEntityCount(), 5u);
     EXPECT_EQ(Held(8), nullptr) << "one TempUUID, two owners";
     EXPECT_EQ(Client().GetSkillEntityCount(), 2u);
-    EXPECT_EQ(windows.calls,
-              (Texts{"CInventoryWindow::ReloadEquipList", "CCarryBox::ReloadItemList 0",
-                     "hidden items notice", "hidden skills 1", "PrivateStoreData::AddGoods goods:0/0",
-                     "PrivateStoreData::AddGoods goods:0/0"}))
-        << "the worn cells and the bag are built again from the list that came";
+    EXPECT_EQ(windows.calls, (Texts{"CInventoryWindow::ReloadEquipList", "CCarryBox::ReloadItemList 0",
+                                    "CInventoryWindow::UpdateJewelryCollection 0 0", "hidden items notice",
+                                    "hidden skills 1", "PrivateStoreData::AddGoods goods:0/0",
+                                    "PrivateStoreData::AddGoods goods:0/0"}))
+        << "the worn cells, the bag and the worn bonuses are built again from the list that came";
 }
 
 TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {

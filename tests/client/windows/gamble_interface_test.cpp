@@ -376,6 +376,45 @@ TEST_F(GambleTest, AnItemPrizeIsHandedOutOnlyWhenTheBagHasRoomForIt) {
     }
 }
 
+TEST_F(GambleTest, AnItemPrizeUnderAnIdTheBagOrTheWarehouseHoldsLeavesTheHolderItsItem) {
+    // The stray ring in the bag, or a ring in the warehouse, holds the id the prize comes under.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "the warehouse holds the id" : "the bag holds the id");
+        const int16_t held = stored ? int16_t{70} : kStrayRing;
+        if (stored) wareHouse.Bank().AddItem(invtest::MakeItem(held, kRing, 105));
+        const TItem* holder = stored ? wareHouse.Bank().FindItemEntity(held)->GetItem()
+                                     : Client().FindItemEntity(held)->GetItem();
+        CSRequest<2038> reply;
+        TItem prize;
+        prize.SetTempUUID(held);
+        prize.SetItemID(kBlade);
+        prize.SetItemIndex(1030);
+        reply.items = {prize};
+        reply.gold2 = kGold - 300;
+        reply.status = 0;
+        testserver::ScriptRequestReply(server, reply);
+        OfferAll();
+        ASSERT_TRUE(gamble.IsComplete());
+        Press(gamble.ChoiceButton(0));
+        Press(gamble.ClaimButton());
+        ASSERT_EQ(Client().FindItemEntity(kSackUUID), nullptr) << "the claim went through";
+        if (stored) {
+            EXPECT_EQ(wareHouse.Bank().FindItemEntity(held)->GetItem(), holder);
+            EXPECT_EQ(Client().FindItemEntity(held), nullptr) << "the warehouse's id in the bag";
+        } else {
+            EXPECT_EQ(Client().FindItemEntity(held)->GetItem(), holder);
+        }
+        EXPECT_EQ(holder->GetItemID(), kRing);
+        EXPECT_EQ(carry.Page(0).GetCellID(30), 0) << "the prize's cell";
+        gamble.Close(false);
+        Client().ClearItemEntities();
+        wareHouse.Bank().Clear();
+        FillBag();
+        gamble.Show();
+        Mark();
+    }
+}
+
 TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
     ScriptNoReply(2038);
     OfferAll();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/base/client_log.h"
+#include "client/base/single_object.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_report.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
@@ -21,6 +24,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/client_folders.h"
 
 namespace itemowners {
 namespace {
@@ -38,6 +42,24 @@ TGoods Goods(int16_t tempUUID, int32_t id, int16_t index) {
 }
 
 class ItemOwnersTest : public invtest::InventoryTest {};
+
+/// The trace log for a scope, switched on and written into a folder of its own.
+class TraceLog {
+public:
+    TraceLog() { m_Profile.SetEnabled(true); }
+    int LinesWith(const std::string& text) const {
+        std::ifstream file(m_Folders.WorkDir() / "profile.txt");
+        int lines = 0;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(text) != std::string::npos) ++lines;
+        return lines;
+    }
+
+private:
+    clienttest::ClientFolders m_Folders;
+    CClientProgile m_Profile;
+    CScopedInstall<CClientProgile> m_Install{m_Profile};
+};
 
 TEST_F(ItemOwnersTest, AnOwnerFreesARecordOnlyAfterTheTooltipLetGoOfIt) {
     CUIItemBuffWnd& strip = *main.WindowOf<CUIItemBuffWnd>();
@@ -155,15 +177,12 @@ TEST_F(ItemOwnersTest, AnOwnerFreesASkillRecordOnlyAfterTheTooltipLetGoOfIt) {
     }
 }
 
-TEST_F(ItemOwnersTest, ADepositUnderABankTempUUIDInUseIsRefusedWithOneLineAndShownOnce) {
+TEST_F(ItemOwnersTest, ADepositUnderAStoredTempUUIDIsRefusedWithOneLineAndTheItemStaysInTheBag) {
+    const TItem* kept = Own(11, kRing, 1001);
     Own(10, kRing, 1000);
-    Own(11, kRing, 1001);
     carry.ReloadItemList(0);
     wareHouse.SetNpcID(0);
     wareHouse.Show();
-    // The bank's trace lines, kept by the writer itself: the bank may write after the test's end.
-    auto lines = std::make_shared<std::vector<std::string>>();
-    wareHouse.Bank().SetProfileWriter([lines](const std::string& line) { lines->push_back(line); });
     struct_SC_DepositItemParam first;
     first.m_Item = invtest::MakeItem(77, kRing, 105);
     first.m_nTempUUID = 10;
@@ -175,7 +194,7 @@ TEST_F(ItemOwnersTest, ADepositUnderABankTempUUIDInUseIsRefusedWithOneLineAndSho
     struct_SC_DepositItemParam second;
     second.m_Item = invtest::MakeItem(77, kRing, 106);
     second.m_nTempUUID = 11;
-    lines->clear();
+    TraceLog trace;
     Apply({privtest::Msg(17004, second)});
     EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem(), stored);
     int shown = 0;
@@ -183,9 +202,11 @@ TEST_F(ItemOwnersTest, ADepositUnderABankTempUUIDInUseIsRefusedWithOneLineAndSho
         for (int32_t n = 0; n < grid->GetCellCount(); ++n)
             if (grid->GetCellID(n) > 0 && grid->GetItem(n) == stored) ++shown;
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(std::count_if(lines->begin(), lines->end(),
-                            [](const std::string& line) { return line.find("InsertItemIntoMap") == 0; }),
-              1);
+    EXPECT_EQ(trace.LinesWith("TempUUID in"), 1);
+    // The ring the answer named stays the bag's, in its cell.
+    ASSERT_NE(Client().FindItemEntity(11), nullptr) << "the deposited ring vanished";
+    EXPECT_EQ(Client().FindItemEntity(11)->GetItem(), kept);
+    EXPECT_EQ(carry.Page(0).GetItem(1), kept);
 }
 
 }  // namespace

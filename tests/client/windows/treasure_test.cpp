@@ -342,22 +342,38 @@ TEST_F(TreasureTest, AMaterialTheServerTakesWhileTheTradeWaitsIsLeftOutOfTheRemo
     EXPECT_EQ(treasure.Offer(0).GetItemCount(), 0);
 }
 
-TEST_F(TreasureTest, APrizeUnderATempUUIDStillHeldIsRefusedAndTheHeldItemShowsOnce) {
+/// The prize comes under a TempUUID the bag (true) or the warehouse (false) holds.
+class TreasurePrizeIDTest : public TreasureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TreasurePrizeIDTest, APrizeUnderATempUUIDStillHeldIsRefusedAndTheHeldItemShowsOnce) {
     constexpr int16_t kSpare = 6;
-    const TItem* spare = Own(kSpare, invtest::kRing2, 1005, 1);
+    const bool inBag = GetParam();
+    if (!inBag) wareHouse.Bank().AddItem(invtest::MakeItem(kSpare, invtest::kRing2, 105));
+    const TItem* spare =
+        inBag ? Own(kSpare, invtest::kRing2, 1005, 1) : wareHouse.Bank().FindItemEntity(kSpare)->GetItem();
     carry.ReloadItemList(0);
-    ScriptPrize(kSpare, -1, 0);
+    ScriptPrize(kSpare, 1010, 0);
     OfferAll();
     ASSERT_TRUE(treasure.IsComplete());
     PressTrade();
-    ASSERT_EQ(Client().FindItemEntity(kSpare)->GetItem(), spare);
+    if (inBag) {
+        ASSERT_EQ(Client().FindItemEntity(kSpare)->GetItem(), spare);
+    } else {
+        ASSERT_EQ(wareHouse.Bank().FindItemEntity(kSpare)->GetItem(), spare);
+        EXPECT_EQ(Client().FindItemEntity(kSpare), nullptr) << "the warehouse's id in the bag";
+    }
     EXPECT_EQ(spare->GetItemID(), invtest::kRing2);
     int shown = 0;
     for (int32_t n = 0; n < carry.Page(0).GetCellCount(); ++n)
-        if (carry.Page(0).GetCellID(n) > 0 && carry.Page(0).GetItem(n) == spare) ++shown;
-    EXPECT_EQ(shown, 1);
+        if (carry.Page(0).GetCellID(n) > 0 && carry.Page(0).GetTempUUIDAt(n) == kSpare) ++shown;
+    EXPECT_EQ(shown, inBag ? 1 : 0);
     EXPECT_EQ(Own().GetGold(), 700u) << "the trade itself went through";
 }
+
+INSTANTIATE_TEST_SUITE_P(HeldBy, TreasurePrizeIDTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TheBag") : std::string("TheWarehouse");
+                         });
 
 TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
     ScriptNoReply(2024);

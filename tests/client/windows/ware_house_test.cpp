@@ -339,6 +339,40 @@ TEST_F(WareHouseTest, AWithdrawnItemLeavesTheBankSoItDoesNotShowThereAgain) {
     EXPECT_FALSE(wareHouse.IsRequestPending());
 }
 
+TEST_F(WareHouseTest, AWithdrawalUnderAnIdTheBagHoldsLeavesTheStoredItemTheWarehouses) {
+    Premium(true);
+    const TItem* own = Own(40, kRing, 1002);
+    carry.ReloadItemList(0);
+    // The answer comes once the withdrawal went out, or while the player still holds the stored item.
+    for (const bool sent : {true, false}) {
+        SCOPED_TRACE(sent ? "sent" : "still held");
+        Store(1, kRing2, 104);
+        wareHouse.ReloadItemList();
+        const TItem* stored = wareHouse.Bank().FindItemEntity(1)->GetItem();
+        const GUIPoint from = BankPoint(4);
+        ASSERT_EQ(wareHouse.PickUpItemAt(from.x, from.y), 1);
+        if (sent) {
+            const GUIPoint to = BagPoint(5);
+            ASSERT_EQ(carry.LButtonUp(to.x, to.y), 1);
+        }
+        struct_SC_BankItemParam answer;
+        answer.m_Item = MakeItem(40, kRing2, 1005);
+        answer.m_nTempUUID = 1;
+        Apply({Msg(17007, answer)});
+        ASSERT_NE(wareHouse.Bank().FindItemEntity(1), nullptr) << "the stored item was lost";
+        EXPECT_EQ(wareHouse.Bank().FindItemEntity(1)->GetItem(), stored);
+        // Shown in its cell again, or left on the cursor where the player holds it: once either way.
+        EXPECT_EQ(wareHouse.Grid(0).GetTempUUIDAt(4), sent ? 1 : -1);
+        EXPECT_EQ(main.Item().GetHoldItem(), sent ? nullptr : stored);
+        EXPECT_EQ(Client().FindItemEntity(40)->GetItem(), own);
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(2), 40);
+        EXPECT_EQ(carry.Page(0).GetCellID(5), 0) << "the bag's cell the withdrawal asked for";
+        EXPECT_FALSE(wareHouse.IsDrawPending());
+        main.Item().ResetItem();
+        wareHouse.Bank().Clear();
+    }
+}
+
 TEST_F(WareHouseTest, HostileIndexesAndCellsNeverReachPastTheGrids) {
     Premium(true);
     const int16_t indexes[] = {0, 99, 1600, 148, 199, 1599, -1, 32767};
