@@ -514,6 +514,8 @@ void WorldScript::EnterWorld() {
     SendSkills();
     SendPremiumStatus();
     SendWolfQuest();
+    // The list comes once an entry, whole; a portal's warp keeps the one the client holds.
+    SendFriendList();
 }
 
 namespace {
@@ -860,8 +862,8 @@ bool WorldScript::OnFriendInsert(const ClientMessage& message) {
         } else {
             reply.status = GS_SUCCESS;
             reply.friendID = name == kOtherName ? static_cast<std::int32_t>(kOtherAvatarID) : 0;
-            if (std::find(m_Friends.begin(), m_Friends.end(), name) == m_Friends.end())
-                m_Friends.push_back(name);
+            std::vector<std::string>& friends = OwnFriends();
+            if (std::find(friends.begin(), friends.end(), name) == friends.end()) friends.push_back(name);
         }
     }
     world::Answer<7004>(m_server, message, reply);

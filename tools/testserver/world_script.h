@@ -362,6 +362,10 @@ private:
     bool OnDuelSteps(const ClientMessage& message);
     bool OnQuestRequest(const ClientMessage& message);
     bool OnFriendRequest(const ClientMessage& message);
+    /// The entered avatar's friend list, whole, as an entry sends it.
+    void SendFriendList();
+    /// The entered avatar's listed names.
+    std::vector<std::string>& OwnFriends() { return m_Friends[m_nEnteredSlot]; }
     bool OnStatRequest(const ClientMessage& message);
     /// The NPC services the demo's NPCs do not offer, and the game-master commands of an avatar that is
     /// none: refused.
@@ -597,8 +601,8 @@ private:
     COLEDateTime m_GuildFounded;
     /// The guild's password, which its disbanding must give again.
     std::string m_strGuildPassword;
-    /// The friend list's names, kept across entries.
-    std::vector<std::string> m_Friends;
+    /// Each avatar's friend list (by its slot), kept across entries and log-ons.
+    std::map<std::int16_t, std::vector<std::string>> m_Friends;
     bool m_bInParty = false;
     bool m_bWolfQuestClaimed = false;
     /// Where the own avatar is: its world (-1 while it warps), the world a warp under way takes it to, and
