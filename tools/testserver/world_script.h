@@ -551,6 +551,8 @@ private:
     std::uint64_t m_nQuizExperience = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;
+    /// The repair scroll was used: the next repair is its free one.
+    bool m_bScrollMending = false;
     std::int16_t m_nNextBoughtUUID = 401;
     int m_nStorePurchases = 0;
     int m_nStoreSales = 0;

@@ -568,7 +568,10 @@ TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIs
     std::vector<std::string> repairs;
     for (const std::string& l : ServerLines(lines))
         if (l.starts_with("SC_RepairItem") || l.starts_with("SC_Error")) repairs.push_back(l);
-    const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")";
+    // The spear worn to 60 of 100, sold for 120 Dien: a tenth of 40% of 120 is 4 Dien. Mended, it costs
+    // nothing more.
+    const std::string answer =
+        "SC_RepairItem(tempUUID=" + sword + ", gold=" + std::to_string(WorldScript::kOwnGold - 4) + ")";
     EXPECT_EQ(repairs, (std::vector<std::string>{"SC_Error(code=26)", answer, answer})) << Joined(lines);
     EXPECT_EQ(m_world->Repairs(), 2);
 }
@@ -601,7 +604,8 @@ TEST_F(WorldScriptTest, TheRepairScrollIsSpentLeavesNoBuffAndTheSwordItRepairsIs
             answers.push_back(l);
     ASSERT_EQ(answers.size(), 3u) << Joined(lines);
     EXPECT_NE(answers[0].find("{" + repairScroll + ", 0, "), std::string::npos) << answers[0];
-    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")");
+    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")")
+        << "the scroll's mending is free";
     EXPECT_EQ(answers[2], "SC_Item_Expired(tempUUID=" + sword + ", value=60)");
 }
 
