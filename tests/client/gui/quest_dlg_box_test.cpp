@@ -225,7 +225,9 @@ TEST_F(QuestionBox, EveryQuestionsWordsStayInsideTheFrameAndAboveTheButtons) {
             EXPECT_LE(label.bottom, static_cast<float>(bottom.m_nY));
             for (size_t i = 0; i < 2; ++i) {
                 const bool shown = c.mode == 2 || (c.mode == 1 && i == 0) || (c.mode == 3 && i == 1);
-                if (shown) EXPECT_LE(label.bottom, box.m_Body.m_Button[i].m_Rect.top) << "button " << i;
+                if (shown) {
+                    EXPECT_LE(label.bottom, box.m_Body.m_Button[i].m_Rect.top) << "button " << i;
+                }
             }
         }
     }

@@ -143,7 +143,9 @@ TEST_F(InQuestBoxTest, EveryQuestionsWordsStayInsideTheFrameAndAboveTheButtons) 
             EXPECT_LE(text.bottom, static_cast<float>(frame.m_Frame[2].m_nY));
             for (size_t i = 0; i < 2; ++i) {
                 const bool shown = c.mode == 2 || (c.mode == 1 && i == 0) || (c.mode == 3 && i == 1);
-                if (shown) EXPECT_LE(text.bottom, frame.m_Button[i].m_Rect.top) << "button " << i;
+                if (shown) {
+                    EXPECT_LE(text.bottom, frame.m_Button[i].m_Rect.top) << "button " << i;
+                }
             }
         }
     }
