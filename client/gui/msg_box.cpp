@@ -79,6 +79,48 @@ void CMsgBox::SetPos(int32_t x, int32_t y) {
     SetFrameHeight(m_nBodyHeight);
 }
 
+void CMsgBox::PlaceText(CStaticText& label, int32_t textLeft, int32_t textWidth, int32_t textHeight,
+                        int32_t mode) {
+    const bool buttons = mode >= 1 && mode <= 3;
+    const int32_t edge = ScaleY(15), gap = ScaleY(5);
+    const int32_t roomTop = m_nTop + edge + gap;
+    // The room's bottom for a body of height b: above the buttons (placed as SetButtonPos places them for
+    // b + 31) or above the bottom edge.
+    const auto roomBottom = [&](int32_t b) {
+        return buttons ? m_nTop + b + ScaleY(31) - FloorScaleY(65) - gap : m_nTop + edge + b - gap;
+    };
+    int32_t body = ScaleY(kBodyHeight);
+    const int32_t room = roomBottom(body) - roomTop;
+    if (textHeight > room) body += textHeight - room;
+    m_nBodyHeight = static_cast<int16_t>(body);
+    SetFrameHeight(body);
+    SetButtonPos(body + ScaleY(31), mode);
+    const int32_t spare = roomBottom(body) - roomTop - textHeight;
+    label.SetRect(static_cast<float>(textLeft), static_cast<float>(roomTop + spare / 2),
+                  static_cast<float>(textWidth), static_cast<float>(textHeight));
+}
+
+int32_t CMsgBox::WrappedLineCount(const std::string& text, int32_t width) {
+    if (text.empty()) return 0;
+    CGUIHost& gui = GetGUIHost();
+    int32_t lines = 1;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = text.find(' ', i);
+        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && gui.TextWidth(joined) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = joined;
+        }
+        i = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 void CMsgBox::DrawFrame() {
     for (CGUIWindow& piece : m_Frame) piece.DrawAlpha();
 }

@@ -1,6 +1,7 @@
 #include "client/gui/quest_dlg_box.h"
 
-#include "client/engine/draw_tool.h"
+#include <algorithm>
+
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "platform/string_table.h"
@@ -78,25 +79,12 @@ void CQuestDlgBox::LayoutText() {
         return;
     }
     m_bStrip = 0;
-    const int32_t L = ScaleY(225);
-    const int32_t lineHeight = ScaleY(15);
-    const int32_t width = ScaleX(240);
-    m_Label.SetRect(static_cast<float>(m_nLeft + ScaleX(69)), static_cast<float>(m_nTop + ScaleY(25)),
-                    static_cast<float>(width), static_cast<float>(lineHeight * (L > 0 ? W / L + 1 : 1)));
-    // The label's lines by the drawing tool's breaking rule, one more for the margin.
-    const int32_t lines =
-        CDrawTool::GetLineCount(m_strText, width, [&](std::string_view t) { return host.TextWidth(t); }) + 1;
-    const int32_t a = lines * host.LineHeight();
-    int32_t used = m_nBodyHeight;
-    if (a < m_nLabelHeight) {
-        m_Body.SetFrameHeight(m_nBodyHeight);
-        m_Label.m_Rect.bottom = m_Label.m_Rect.top + static_cast<float>(m_nLabelHeight);
-    } else {
-        used = a;
-        m_Body.SetFrameHeight(a);
-        m_Label.m_Rect.bottom = m_Label.m_Rect.top + static_cast<float>(a);
-    }
-    m_Body.SetButtonPos(used + ScaleY(31), m_nMode);
+    // The words wrap inside the frame's side margins and stand above the buttons; a long question makes
+    // the frame taller rather than running over its edge or the buttons.
+    const int32_t margin = ScaleX(CMsgBox::kTextMargin);
+    const int32_t width = m_nWidth - 2 * margin;
+    const int32_t lines = std::max(1, CMsgBox::WrappedLineCount(m_strText, width));
+    m_Body.PlaceText(m_Label, m_nLeft + margin, width, lines * host.LineHeight(), m_nMode);
 }
 
 void CQuestDlgBox::OnDraw() {

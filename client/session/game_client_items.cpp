@@ -112,14 +112,19 @@ GS_RESULT CGameClient::SC_RepairItem(std::int16_t& tempUUID, std::uint64_t& gold
     if (!entity || !entity->GetItem()) return GS_FAILURE;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(entity->GetItem()->GetItemID());
     if (!t) return GS_FAILURE;
-    // The price is what the wear was before the repair.
-    const int32_t cost = entity->GetRepairCost();
     entity->GetItem()->SetItemCount(t->m_nMaxDurability);
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (!own) return GS_FAILURE;
+    // The line tells what the repair took: the Dien the server's gold is down by. A repair that took
+    // nothing (the scroll's) tells only that the item is whole again.
+    const uint64_t before = own->GetGold();
+    const uint64_t paid = before > gold ? before - gold : 0;
     own->SetGold(gold);
     CSessionHost& host = GetSessionHost();
-    host.AddInfoLine(0, privmsg::Text(387, t->m_strName, std::to_string(cost)), Rgba::kSage);
+    if (paid > 0)
+        host.AddInfoLine(0, privmsg::Text(387, t->m_strName, std::to_string(paid)), Rgba::kSage);
+    else
+        host.AddInfoLine(0, privmsg::Text(478, t->m_strName, privmsg::Text(265)), Rgba::kSage);
     host.PlayEffectSound("ItemSoundweapon01.wav");
     return GS_SUCCESS;
 }

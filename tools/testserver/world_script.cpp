@@ -472,6 +472,7 @@ void WorldScript::EnterWorld() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ResetWorld();
     m_bInWorld = true;
+    m_bScrollMending = false;
     m_nWarpTarget = -1;
     m_nReturnWorld = 0;
     const bool portal = m_nOwnWorld == kPortalWorldID;
@@ -485,6 +486,8 @@ void WorldScript::EnterWorld() {
     SendSkills();
     SendPremiumStatus();
     SendWolfQuest();
+    // The list comes once an entry, whole; a portal's warp keeps the one the client holds.
+    SendFriendList();
 }
 
 namespace {
@@ -844,8 +847,8 @@ bool WorldScript::OnFriendInsert(const ClientMessage& message) {
         } else {
             reply.status = GS_SUCCESS;
             reply.friendID = name == kOtherName ? static_cast<std::int32_t>(kOtherAvatarID) : 0;
-            if (std::find(m_Friends.begin(), m_Friends.end(), name) == m_Friends.end())
-                m_Friends.push_back(name);
+            std::vector<std::string>& friends = OwnFriends();
+            if (std::find(friends.begin(), friends.end(), name) == friends.end()) friends.push_back(name);
         }
     }
     world::Answer<7004>(m_server, message, reply);
@@ -1131,6 +1134,23 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
         PushError(world::kNotInInventory);
         return true;
     }
+    // The mending the repair scroll switched on is free; Mirelle takes the price of the wear, a tenth of the
+    // worn share of what she sells the item for (one Dien at least for any wear of an item she sells).
+    const bool byScroll = m_bScrollMending;
+    m_bScrollMending = false;
+    std::uint64_t cost = 0;
+    const std::int32_t price = MerchantPrice(it->second.GetItemID());
+    const std::int32_t count = it->second.GetItemCount();
+    if (!byScroll && price > 0 && count < kFullDurability) {
+        const std::int64_t share =
+            std::max<std::int64_t>(1, std::int64_t{kFullDurability - count} * price / kFullDurability);
+        cost = static_cast<std::uint64_t>(share / 10);
+    }
+    if (cost > Own().gold) {
+        PushError(world::kShortOfGold);
+        return true;
+    }
+    Own().gold -= cost;
     it->second.SetItemCount(kFullDurability);
     ++m_nRepairs;
     m_server.Push(BuildServerMessage<16025>({repair.tempUUID, Own().gold}));
@@ -1177,6 +1197,8 @@ bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
     }
     // Only the buff scroll leaves a buff behind to run out.
     if (it->second.GetItemID() == demo::kScrollItem) Own().scrollBuffUUID = use.param.m_nTempUUID;
+    // The repair scroll switches the client's repair tool on: the next repair is the scroll's.
+    if (it->second.GetItemID() == demo::kRepairScrollItem) m_bScrollMending = true;
     Own().items.erase(it);
     struct_QuickItemParam answer;
     answer.m_nTempUUID = use.param.m_nTempUUID;

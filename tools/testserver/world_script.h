@@ -368,6 +368,10 @@ private:
     bool OnDuelSteps(const ClientMessage& message);
     bool OnQuestRequest(const ClientMessage& message);
     bool OnFriendRequest(const ClientMessage& message);
+    /// The entered avatar's friend list, whole, as an entry sends it.
+    void SendFriendList();
+    /// The entered avatar's listed names.
+    std::vector<std::string>& OwnFriends() { return m_Friends[m_nEnteredSlot]; }
     bool OnStatRequest(const ClientMessage& message);
     /// The NPC services the demo's NPCs do not offer, and the game-master commands of an avatar that is
     /// none: refused.
@@ -549,6 +553,8 @@ private:
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
     int m_nQuizAnswers = 0;
+    /// The repair scroll was used: the next repair is its free one.
+    bool m_bScrollMending = false;
     std::int16_t m_nNextBoughtUUID = 401;
     int m_nStorePurchases = 0;
     int m_nStoreSales = 0;
@@ -613,8 +619,8 @@ private:
     int m_nRenames = 0;
     int m_nGuildsFounded = 0;
     int m_nNpcBuffs = 0;
-    /// The friend list's names, kept across entries.
-    std::vector<std::string> m_Friends;
+    /// Each avatar's friend list (by its slot), kept across entries and log-ons.
+    std::map<std::int16_t, std::vector<std::string>> m_Friends;
     bool m_bInParty = false;
     /// Where the own avatar is: its world (-1 while it warps), the world a warp under way takes it to, and
     /// its last reported place there.

@@ -270,7 +270,7 @@ bool WorldScript::OnFriendRequest(const ClientMessage& message) {
         // Answered by its scripted reply; the world forgets the friend the client dropped.
         std::lock_guard<std::mutex> lock(m_mutex);
         if (remove.friendID == static_cast<std::int32_t>(kOtherAvatarID))
-            std::erase(m_Friends, std::string(kOtherName));
+            std::erase(OwnFriends(), std::string(kOtherName));
         return true;
     }
     if (CSRequest<7006> onOff; !ReadClientRequest<7006>(message, onOff)) return message.type == 7001;
@@ -278,7 +278,7 @@ bool WorldScript::OnFriendRequest(const ClientMessage& message) {
     // Each friend's state: the world it is in, a status value the client keeps, and last whether it is
     // online. The other avatar is online in the first world; the second avatar is the same account and so
     // never online beside the first.
-    for (const std::string& name : m_Friends) {
+    for (const std::string& name : OwnFriends()) {
         const bool online = name == kOtherName;
         m_server.Push(
             BuildServerMessage<21120>({std::int32_t{0}, std::int32_t{0}, CString(name.c_str()),
@@ -286,6 +286,21 @@ bool WorldScript::OnFriendRequest(const ClientMessage& message) {
                                        std::int16_t{0}, static_cast<std::int16_t>(online ? 1 : 0)}));
     }
     return true;
+}
+
+void WorldScript::SendFriendList() {
+    // The other avatar's entry has its avatar id, as the insert's answer gave it; the second own avatar's
+    // entry has none, so the client keeps it (no deletion is asked for an entry without an id).
+    std::vector<struct_Friend_List> list;
+    for (const std::string& name : OwnFriends()) {
+        struct_Friend_List entry;
+        const bool other = name == kOtherName;
+        entry.m_nID = other ? static_cast<std::int32_t>(kOtherAvatarID) : 0;
+        entry.m_nKey1 = static_cast<std::int32_t>(other ? kOtherAvatarID : kOwnAvatarID);
+        entry.m_strName = name.c_str();
+        list.push_back(entry);
+    }
+    m_server.Push(BuildServerMessage<21118>({list}));
 }
 
 bool WorldScript::OnStatRequest(const ClientMessage& message) {

@@ -68,22 +68,5 @@ bool CBoxAnswer::HitsBox(const CMsgBox& frame, bool compact, int32_t x, int32_t 
 }
 
 int32_t CBoxAnswer::WrappedLineCount(const std::string& text, int32_t width) {
-    if (text.empty()) return 0;
-    CGUIHost& gui = GetGUIHost();
-    int32_t lines = 1;
-    std::string line;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t end = text.find(' ', i);
-        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && gui.TextWidth(joined) > width) {
-            ++lines;
-            line = word;
-        } else {
-            line = joined;
-        }
-        i = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
+    return CMsgBox::WrappedLineCount(text, width);
 }

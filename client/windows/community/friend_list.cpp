@@ -283,6 +283,15 @@ bool CFriendlist::IsFull(int16_t list) {
 
 bool CFriendlist::AddFriend(const struct_Friend_List& record, int16_t list) {
     if (list != 0 && list != 1) return false;
+    // A name the list holds already (a list sent again, or a name added in this session before the server
+    // listed it) keeps its one row: the record gives it the server's entry id and keys, its state stays.
+    for (FriendRow& row : m_Lists[static_cast<size_t>(list)]) {
+        if (!(row.entry.m_strName == record.m_strName)) continue;
+        row.entry.m_nID = record.m_nID;
+        row.entry.m_nKey1 = record.m_nKey1;
+        row.entry.m_nKey2 = static_cast<int32_t>(record.m_nKey2);
+        return true;
+    }
     if (IsFull(list)) return false;
     FriendRow row;
     row.entry.m_nID = record.m_nID;

@@ -1,12 +1,12 @@
 #include "client/windows/community/in_quest_box.h"
 
+#include <algorithm>
+
 #include "client/gui/gui_host.h"
 
 namespace {
 
 constexpr int32_t kAreaWidth = 215;
-constexpr int32_t kAreaHeight = 75;
-constexpr int32_t kBodyHeight = 108;
 
 }  // namespace
 
@@ -33,31 +33,21 @@ void CInQuestBox::FitText() {
     const int32_t n = WrappedLineCount(m_strText, ScaleX(static_cast<float>(kAreaWidth)));
     const int32_t h = GetGUIHost().LineHeight();
     const bool buttons = HasButtons();
-    const int32_t left = m_MsgBox.m_nLeft, top = m_MsgBox.m_nTop;
+    const int32_t left = m_MsgBox.m_nLeft;
     if (n <= 1 && !buttons) {
         m_bCompact = true;
-        m_Text.SetRect(static_cast<float>(left + 23), static_cast<float>(top + 23),
-                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))), static_cast<float>(h));
+        // The compact frame is the background strip alone: the line stands on it.
+        const int32_t margin = ScaleX(static_cast<float>(CMsgBox::kTextMargin));
+        m_Text.SetRect(static_cast<float>(m_MsgBox.m_nBgLeft + margin),
+                       static_cast<float>(m_MsgBox.m_nBgTop + (m_MsgBox.m_nBgHeight - h) / 2),
+                       static_cast<float>(m_MsgBox.m_nBgWidth - 2 * margin), static_cast<float>(h));
         return;
     }
     m_bCompact = false;
-    int32_t needed = (n + 1) * (h + 5);
-    int32_t textTop = top + ScaleY(27.0f);
-    int32_t body = ScaleY(static_cast<float>(kBodyHeight));
-    if (needed < kAreaHeight) {
-        m_Text.SetRect(static_cast<float>(left + ScaleX(24.0f)),
-                       static_cast<float>(textTop + (kAreaHeight - n * h) / 2),
-                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))), static_cast<float>(n * h));
-    } else {
-        if (m_MsgBox.m_nHeight < needed) needed += 31;
-        body = needed;
-        m_Text.SetRect(static_cast<float>(left + ScaleX(24.0f)), static_cast<float>(textTop),
-                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))),
-                       static_cast<float>(needed));
-    }
-    m_MsgBox.m_nBodyHeight = static_cast<int16_t>(body);
-    m_MsgBox.SetFrameHeight(body);
-    m_MsgBox.SetButtonPos(body + ScaleY(31.0f), m_nMode);
+    // The lines stand between the top edge and the buttons; more lines than the usual body holds make the
+    // frame taller rather than running over the buttons.
+    m_MsgBox.PlaceText(m_Text, left + ScaleX(24.0f), ScaleX(static_cast<float>(kAreaWidth)),
+                       std::max(n, 1) * h, m_nMode);
 }
 
 void CInQuestBox::OnDraw() {

@@ -79,4 +79,36 @@ TEST_F(RepairAppTest, AClickInRepairModeSendsTheRepairAndItsAnswerFreesTheTool) 
     Main().RepairTool().SetRepairMode(false);
 }
 
+// The repair's line tells what the repair took: the Dien the answer's gold is down by, whatever the client
+// reckoned from the wear, and for a free repair (the scroll's) that the item is whole again.
+TEST_F(RepairAppTest, TheRepairsLineTellsTheDienItTookOrThatItWasFree) {
+    struct Case {
+        uint64_t goldAfter;
+        const char* line;
+    } cases[] = {
+        {960, "Sword has been fully repaired for 40 Dien."},
+        {950, "Sword has been fully repaired for 50 Dien."},
+        {1000, "Sword The item has full durability."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto* record = new TItem();
+        record->SetTempUUID(8);
+        record->SetItemID(kSword);
+        record->SetItemIndex(1000);
+        record->SetItemCount(60);
+        ASSERT_TRUE(GetGameClient().AddItemEntity(record));
+        GetGameClient().GetMyAvatarEntity()->GetTPrivData()->SetGold(1000);
+        int16_t uuid = 8;
+        uint64_t gold = c.goldAfter;
+        ASSERT_EQ(GetGameClient().SC_RepairItem(uuid, gold), GS_SUCCESS);
+        EXPECT_EQ(record->GetItemCount(), 100);
+        EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetTPrivData()->GetGold(), c.goldAfter);
+        CInfoBox& lines = m_app->GameScreen().GetInfoBox();
+        ASSERT_GT(lines.GetLineCount(), 0u);
+        EXPECT_EQ(lines.GetLine(lines.GetLineCount() - 1).text, c.line);
+        GetGameClient().PopItemEntity(8);
+    }
+}
+
 }  // namespace repairapp

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace {
 
+using guitest::FakeHost;
 using guitest::GuiTest;
 using Calls = std::vector<std::string>;
 
@@ -146,12 +148,89 @@ TEST_F(QuestionBox, ShortNoticesUseTheStripAndLongTextsMakeTheFrameTaller) {
     const int32_t shortBottom = box.m_Body.m_Frame[2].m_nY;
     const float shortButton = box.m_Body.m_Button[0].m_Rect.top;
 
-    // 120 characters of 7 px in a 240 px label: 4 lines and one more at 15 px = 75: the minimum height.
-    // 400 characters: 12 lines + 1 = 195 px: the frame grows.
-    box.OpenDlg(std::string(400, 'w'), 1, -1);
+    // 84 words of 4 letters at 7 px in a label of 222 px: 6 words a line, 14 lines of 15 px: the frame
+    // grows by what the usual body lacks, and the OK button stays below the words.
+    std::string words = "wwww";
+    for (int i = 1; i < 84; ++i) words += " wwww";
+    box.OpenDlg(words, 1, -1);
+    const RectF& label = box.m_Label.m_Rect;
+    EXPECT_FLOAT_EQ(label.bottom - label.top, 14.0f * 15.0f);
     EXPECT_GT(box.m_Body.m_Frame[2].m_nY, shortBottom);
-    EXPECT_EQ(box.m_Body.m_Frame[2].m_nY, box.m_Body.m_nTop + 195 + 15);
     EXPECT_GT(box.m_Body.m_Button[0].m_Rect.top, shortButton);
+    EXPECT_LE(label.bottom, box.m_Body.m_Button[0].m_Rect.top);
+    EXPECT_LE(box.m_Body.m_Button[0].m_Rect.bottom, static_cast<float>(box.m_Body.m_Frame[2].m_nY));
+}
+
+/// The lines a text breaks into at blanks for a width, at the fake host's 7 px a letter.
+std::vector<std::string> WrapAtBlanks(const std::string& text, float width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && static_cast<float>(joined.size() * FakeHost::kCharWidth) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// Every question the game asks here, with the longest names an avatar or a guild can have, keeps its words
+// inside the frame and above the buttons on the usual screens.
+TEST_F(QuestionBox, EveryQuestionsWordsStayInsideTheFrameAndAboveTheButtons) {
+    const std::string name = "Wwwwwwwwwwww";
+    struct Case {
+        std::string text;
+        int32_t mode, purpose;
+    } cases[] = {
+        {"Would you like to accept an incoming barter request from " + name + "?", 2, 176},
+        {"Waiting for " + name + " to accept trade request", 0, 192},
+        {"Do you wish to delete " + name + " from the list?", 2, 2004},
+        {name + " invites you to join " + name + ".", 2, 2002},
+        {"Do you really wish to withdraw from " + name + " guild?", 2, 2000},
+        {"Do you really wish to remove " + name + " from the guild?", 2, 2003},
+        {"Do you wish to send out this notice?", 2, 2001},
+        {"Connection with the server has ended for unknown reasons.", 1, 1000},
+        {"Not enough room in the skill window.", 0, 195},
+    };
+    for (const auto& [w, h] : {std::pair{1366, 768}, {1280, 720}, {1024, 768}, {1920, 1080}}) {
+        host.SetScreen(w, h);
+        box.m_nWidth = 0;  // laid out again for the screen on the next question
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.purpose << " on " << w << " x " << h);
+            box.Close();
+            box.OpenDlg(c.text, c.mode, c.purpose);
+            const RectF& label = box.m_Label.m_Rect;
+            const float width = label.right - label.left;
+            const std::vector<std::string> lines = WrapAtBlanks(c.text, width);
+            for (const std::string& line : lines)
+                EXPECT_LE(static_cast<float>(line.size() * FakeHost::kCharWidth), width) << line;
+            EXPECT_GE(label.bottom - label.top, static_cast<float>(lines.size() * 15));
+            if (box.m_bStrip) {
+                const CMsgBox& b = box.m_Body;
+                EXPECT_EQ(lines.size(), 1u);
+                EXPECT_GE(label.left, static_cast<float>(b.m_nBgLeft));
+                EXPECT_LE(label.right, static_cast<float>(b.m_nBgLeft + b.m_nBgWidth));
+                continue;
+            }
+            const CGUIWindow& top = box.m_Body.m_Frame[0];
+            const CGUIWindow& bottom = box.m_Body.m_Frame[2];
+            EXPECT_GE(label.left, static_cast<float>(box.m_nLeft));
+            EXPECT_LE(label.right, static_cast<float>(box.m_nLeft + box.m_nWidth));
+            EXPECT_GE(label.top, static_cast<float>(top.m_nY + top.m_nH));
+            EXPECT_LE(label.bottom, static_cast<float>(bottom.m_nY));
+            for (size_t i = 0; i < 2; ++i) {
+                const bool shown = c.mode == 2 || (c.mode == 1 && i == 0) || (c.mode == 3 && i == 1);
+                if (shown) {
+                    EXPECT_LE(label.bottom, box.m_Body.m_Button[i].m_Rect.top) << "button " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(QuestionBox, LayoutIsCentredForTheScale) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
+#include "netlib/small_records.h"
 #include "tests/client/windows/community_fixture.h"
 #include "tests/support/checked_access.h"
 
@@ -89,7 +92,7 @@ TEST_F(FriendListTest, PagesHoldTenEntriesAndOpeningStartsAtTheFirst) {
     EXPECT_EQ(friends.PageLabel(), "[1/3]");
     EXPECT_EQ(FriendRequests(2), (Texts{"CS_Friendlist_OnOff()", "CS_Friendlist_OnOff()"}));
     // The list takes 70 from the server and no more.
-    for (int32_t i = 24; i <= 70; ++i) Listed(i, "more", 0);
+    for (int32_t i = 24; i <= 70; ++i) Listed(i, ("F" + std::to_string(i)).c_str(), 0);
     struct_Friend_List extra;
     extra.m_strName = "over";
     EXPECT_FALSE(friends.AddFriend(extra, 0));
@@ -306,6 +309,37 @@ TEST_F(FriendListTest, OnlyListedEntriesAreDeletedAndBlockedNamesAreNotWhispered
     auto [wx, wy] = In(testsupport::Nth(friends.List(1), 0).whisperButton);
     EXPECT_FALSE(friends.LButtonUp(wx, wy));
     EXPECT_EQ(main.WindowOf<CChatBox>()->TypedRecipient(), "");
+}
+
+// The server sends the whole list at each entry; a second list (or one naming a friend added in this
+// session) leaves one row for each name, with the server's entry id and keys and the state it had.
+TEST_F(FriendListTest, AListSentAgainKeepsOneRowForEachName) {
+    friends.AddName("Tamsin", 0, 0);
+    const auto record = [](int32_t id, const char* name, int16_t list, int32_t key1) {
+        struct_Friend_List r;
+        r.m_nID = id;
+        r.m_strName = name;
+        r.m_nList = list;
+        r.m_nKey1 = key1;
+        r.m_nKey2 = 4;
+        return r;
+    };
+    std::vector<struct_Friend_List> list = {record(2, "Tamsin", 0, 20), record(7, "Sefa", 0, 70),
+                                            record(9, "Cade", 1, 90)};
+    for (int sent = 0; sent < 2; ++sent) Client().SC_Friend_List(list);
+    EXPECT_EQ(Names(0), (Texts{"Tamsin", "Sefa"}));
+    EXPECT_EQ(Names(1), (Texts{"Cade"}));
+    const CFriendEntry& tamsin = testsupport::Nth(friends.List(0), 0).entry;
+    EXPECT_EQ(tamsin.m_nID, 2) << "the server's entry id: the row can be deleted";
+    EXPECT_EQ(tamsin.m_nKey1, 20);
+    EXPECT_EQ(tamsin.m_nKey2, 4);
+    EXPECT_TRUE(tamsin.m_bOnline) << "a row's state stays until a status message changes it";
+    EXPECT_FALSE(testsupport::Nth(friends.List(0), 1).entry.m_bOnline);
+    // The name is the same in the other list: a blocked name is its own row.
+    list = {record(11, "Sefa", 1, 70)};
+    Client().SC_Friend_List(list);
+    EXPECT_EQ(Names(1), (Texts{"Cade", "Sefa"}));
+    EXPECT_EQ(Names(0), (Texts{"Tamsin", "Sefa"}));
 }
 
 TEST_F(FriendListTest, TheStatusReadsOfflineOnlyForAFriendThatIsNotOnline) {

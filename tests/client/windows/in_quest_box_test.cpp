@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/client/gui/gui_fixture.h"
 
 namespace {
@@ -82,6 +85,70 @@ TEST_F(InQuestBoxTest, AOneLineNoticeWithoutButtonsUsesTheCompactFrame) {
     twoWords[40] = ' ';
     box.SetMessage(twoWords, 0);
     EXPECT_FALSE(box.IsCompact());
+}
+
+// The party's and the duel's questions, with the longest names an avatar can have, keep their words inside
+// the frame and above the buttons on the usual screens; a one-line notice stands on the strip.
+TEST_F(InQuestBoxTest, EveryQuestionsWordsStayInsideTheFrameAndAboveTheButtons) {
+    const std::string name = "Wwwwwwwwwwww";
+    struct Case {
+        std::string text;
+        int32_t mode;
+    } cases[] = {
+        {name + "  sends you a party invitation.", 2},
+        {"Do you want to leave the party?", 2},
+        {"Will you challenge " + name + " to a duel?", 2},
+        {"Level 120 " + name + " challenges you to a duel.  Do you accept?", 2},
+        {"Please wait while " + name + " accepts your challenge", 3},
+        {"Waiting.", 0},
+    };
+    const int32_t lineHeight = host.LineHeight();
+    for (const auto& [w, h] : {std::pair{1366, 768}, {1280, 720}, {1024, 768}}) {
+        host.SetScreen(w, h);
+        box.Create();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.text << " on " << w << " x " << h);
+            box.SetMessage(c.text, c.mode);
+            const RectF& text = box.m_Text.m_Rect;
+            const CMsgBox& frame = box.m_MsgBox;
+            // Drawn as the box draws it: wrapped at blanks, one line height a line from the top.
+            int32_t lines = 1;
+            std::string line;
+            for (size_t i = 0; i <= c.text.size(); ++i) {
+                const size_t end = std::min(c.text.find(' ', i), c.text.size());
+                const std::string word = c.text.substr(i, end - i);
+                const std::string joined = line.empty() ? word : line + " " + word;
+                if (!line.empty() && static_cast<float>(joined.size() * guitest::FakeHost::kCharWidth) >
+                                         text.right - text.left) {
+                    ++lines;
+                    line = word;
+                } else {
+                    line = joined;
+                }
+                EXPECT_LE(static_cast<float>(word.size() * guitest::FakeHost::kCharWidth),
+                          text.right - text.left);
+                i = end;
+            }
+            EXPECT_GE(text.bottom - text.top, static_cast<float>(lines * lineHeight));
+            if (box.IsCompact()) {
+                EXPECT_GE(text.left, static_cast<float>(frame.m_nBgLeft));
+                EXPECT_LE(text.right, static_cast<float>(frame.m_nBgLeft + frame.m_nBgWidth));
+                EXPECT_GE(text.top, static_cast<float>(frame.m_nBgTop));
+                EXPECT_LE(text.bottom, static_cast<float>(frame.m_nBgTop + frame.m_nBgHeight));
+                continue;
+            }
+            EXPECT_GE(text.left, static_cast<float>(frame.m_nLeft));
+            EXPECT_LE(text.right, static_cast<float>(frame.m_nLeft + frame.m_nWidth));
+            EXPECT_GE(text.top, static_cast<float>(frame.m_Frame[0].m_nY + frame.m_Frame[0].m_nH));
+            EXPECT_LE(text.bottom, static_cast<float>(frame.m_Frame[2].m_nY));
+            for (size_t i = 0; i < 2; ++i) {
+                const bool shown = c.mode == 2 || (c.mode == 1 && i == 0) || (c.mode == 3 && i == 1);
+                if (shown) {
+                    EXPECT_LE(text.bottom, frame.m_Button[i].m_Rect.top) << "button " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

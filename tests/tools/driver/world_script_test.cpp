@@ -72,6 +72,8 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             "0, "
             "0], "
             "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+        // The friend list, empty until a friend is listed.
+        "SC_Friend_List(friends=[])",
         // The struck wolf stands to fight its attacker.
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)",
@@ -182,6 +184,31 @@ TEST_F(WorldScriptTest, AFriendInTheWorldIsReportedOnlineAndAnAbsentOneOffline) 
         ASSERT_NE(line, states.end()) << c.name << ": " << Joined(lines);
         EXPECT_TRUE(line->ends_with(c.state)) << *line;
     }
+}
+
+// The friend list is the world's: each entry sends it whole, so a friend listed in one session is listed at
+// the next log-on, with the entry id a deletion names; a portal's warp sends no second list.
+TEST_F(WorldScriptTest, EachEntrySendsTheFriendListOnceAndItOutlastsTheSession) {
+    auto first = Options({kTryOn,
+                          kEnter,
+                          {"CS_Friendlist_Insert", {"Tamsin", "0"}},
+                          {"CS_Friendlist_Insert", {"Sefa", "0"}},
+                          kLast});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(first, lines)) << Joined(lines);
+    std::vector<std::string> lists = LinesOf(lines, "SC_Friend_List");
+    ASSERT_EQ(lists.size(), 1u) << Joined(lines);
+    EXPECT_EQ(lists[0], "SC_Friend_List(friends=[])");
+
+    const driver::NamedRequest out{"CS_Warp_SessionOut", {"1"}};
+    const driver::NamedRequest ready{"CS_Warp_SessionIn_Ready", {"1"}};
+    auto next = Options({kTryOn, kEnter, out, ready, out, ready, kLast});
+    lines.clear();
+    ASSERT_EQ(0, Run(next, lines)) << Joined(lines);
+    lists = LinesOf(lines, "SC_Friend_List");
+    ASSERT_EQ(lists.size(), 1u) << Joined(lines);
+    // Each entry: id, a value the client does not read, the list, the name and the two identity keys.
+    EXPECT_EQ(lists[0], "SC_Friend_List(friends=[{2, 0, 0, \"Tamsin\", 2, 0}, {0, 0, 0, \"Sefa\", 1, 0}])");
 }
 
 TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
@@ -541,7 +568,10 @@ TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIs
     std::vector<std::string> repairs;
     for (const std::string& l : ServerLines(lines))
         if (l.starts_with("SC_RepairItem") || l.starts_with("SC_Error")) repairs.push_back(l);
-    const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")";
+    // The spear worn to 60 of 100, sold for 120 Dien: a tenth of 40% of 120 is 4 Dien. Mended, it costs
+    // nothing more.
+    const std::string answer =
+        "SC_RepairItem(tempUUID=" + sword + ", gold=" + std::to_string(WorldScript::kOwnGold - 4) + ")";
     EXPECT_EQ(repairs, (std::vector<std::string>{"SC_Error(code=26)", answer, answer})) << Joined(lines);
     EXPECT_EQ(m_world->Repairs(), 2);
 }
@@ -574,7 +604,8 @@ TEST_F(WorldScriptTest, TheRepairScrollIsSpentLeavesNoBuffAndTheSwordItRepairsIs
             answers.push_back(l);
     ASSERT_EQ(answers.size(), 3u) << Joined(lines);
     EXPECT_NE(answers[0].find("{" + repairScroll + ", 0, "), std::string::npos) << answers[0];
-    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")");
+    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")")
+        << "the scroll's mending is free";
     EXPECT_EQ(answers[2], "SC_Item_Expired(tempUUID=" + sword + ", value=60)");
 }
 
