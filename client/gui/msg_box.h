@@ -48,7 +48,7 @@ public:
     int32_t m_nOwnerID = -1;
     /// The body's usual height before scaling, and the side margin a text keeps inside the frame.
     static constexpr int32_t kBodyHeight = 108;
-    static constexpr int32_t kTextMargin = 16;
+    static constexpr int32_t kWordsMargin = 16;
 
 private:
     void PlaceBackground();

@@ -81,7 +81,7 @@ void CQuestDlgBox::LayoutText() {
     m_bStrip = 0;
     // The words wrap inside the frame's side margins and stand above the buttons; a long question makes
     // the frame taller rather than running over its edge or the buttons.
-    const int32_t margin = ScaleX(CMsgBox::kTextMargin);
+    const int32_t margin = ScaleX(CMsgBox::kWordsMargin);
     const int32_t width = m_nWidth - 2 * margin;
     const int32_t lines = std::max(1, CMsgBox::WrappedLineCount(m_strText, width));
     m_Body.PlaceText(m_Label, m_nLeft + margin, width, lines * host.LineHeight(), m_nMode);

@@ -37,7 +37,7 @@ void CInQuestBox::FitText() {
     if (n <= 1 && !buttons) {
         m_bCompact = true;
         // The compact frame is the background strip alone: the line stands on it.
-        const int32_t margin = ScaleX(static_cast<float>(CMsgBox::kTextMargin));
+        const int32_t margin = ScaleX(static_cast<float>(CMsgBox::kWordsMargin));
         m_Text.SetRect(static_cast<float>(m_MsgBox.m_nBgLeft + margin),
                        static_cast<float>(m_MsgBox.m_nBgTop + (m_MsgBox.m_nBgHeight - h) / 2),
                        static_cast<float>(m_MsgBox.m_nBgWidth - 2 * margin), static_cast<float>(h));
