@@ -645,6 +645,16 @@ bool CPicking::PickNpc(int32_t id) {
     return true;
 }
 
+void CPicking::DropTargets(CAvatarEntity& me) {
+    m_nClickTargetID = -1;
+    m_nClickTargetKind = -1;
+    m_bTargetPicked = false;
+    m_nTargetAvatarID = -1;
+    m_nTargetMonsterID = -1;
+    ClearAttack();
+    me.SetTargetID(0xFFFFFFFFu);
+}
+
 bool CPicking::HasRoomFor(int32_t templateID) {
     CPickingHost& host = GetPickingHost();
     if (host.HasRoomFor(templateID)) return true;

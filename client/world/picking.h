@@ -126,6 +126,10 @@ public:
         m_bRefusalShown = 0;
     }
 
+    /// The own avatar stops fighting (it died, or its duel ended): the click's target is no longer picked
+    /// again every frame, no attack is queued, and the avatar drops its target.
+    void DropTargets(CAvatarEntity& me);
+
     /// The cursor for a hover (flag 0) or click (flag 1) result; the kind is kept in the hover or click kind.
     void SetCursorMode(int32_t mode, int32_t flag);
     /// The tile the ray meets first, walked tile by tile along its ground track; true with m_nPickTile set.

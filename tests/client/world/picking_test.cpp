@@ -175,6 +175,7 @@ public:
     CAvatarEntity* GetMyAvatarEntity() override { return me; }
     bool HasClientSession() override { return true; }
     CMonsterEntity* FindMonster(uint32_t id) override { return picking->FindMonster(id); }
+    CAvatarEntity* FindAvatar(uint32_t id) override { return picking->FindAvatar(id); }
     CWorldItemEntity* FindWorldItem(uint32_t id) override { return picking->FindWorldItem(id); }
     void PickupWorldItem(int32_t id) override { pickedUp.push_back(id); }
     float GetFrameTime() override { return frameTime; }
@@ -206,6 +207,19 @@ protected:
             m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
             m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
             m_SM.Tick(m_Me.get());
+        }
+    }
+    /// Whole frames without a press, as the scene runs them: the machine's movement tick while the avatar
+    /// runs, its tick, then the click dispatcher, which picks a clicked target again. Stops early, at most
+    /// `frames` in, once `done` holds.
+    void PlayFrames(
+        int frames, const std::function<bool()>& done = [] { return false; }) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
+            const int motion = m_Me->GetMotionState().m_nState % 100000;
+            if (motion == 2003 || motion == 2004) m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
+            m_SM.Tick(m_Me.get());
+            m_Picking.ProcessClick();
         }
     }
     std::unique_ptr<CMonsterEntity> Monster(uint32_t id, float x, float z, float hp = 50.0f) {
@@ -482,6 +496,42 @@ TEST_F(PickingTest, AChaseEndsInTheAttackAtAnyFrameRate) {
         EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
         const CNTVector p = m_Me->GetAvtPos();
         EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
+    }
+}
+
+// A duel opponent clicked from afar is run up to and struck, as a monster is: the click picks it again every
+// frame, which plans the way anew, and the walk still ends in the attack once it is in reach, where the
+// attack goes on. Wherever it stands against the tiles, also just past the edge of the avatar's own tile.
+TEST_F(PickingTest, AClickedDuelOpponentIsRunUpToAndAttackedWhileTheClickPicksItEveryFrame) {
+    GroundMap ground(12, [](float, float) { return 0.0f; });
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_fRange = 150.0f;
+    m_World.Data().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    const struct { float x, z; } places[] = {{550, -550}, {860, -150}, {570, -430}, {230, -720}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.z);
+        auto rival = Avatar(300, at.x, at.z);
+        m_Host.avatars = {rival.get()};
+        m_Host.duelOpponent = 300;
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        m_Picking.m_nLastMoveTile = -3;
+        HoverAt(at.x, at.z);
+        ASSERT_EQ(m_Picking.m_nHoverKind, CPicking::kKindAvatar);
+        g_bLButtonDown = 1;
+        m_Picking.ProcessClick();
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        ASSERT_EQ(m_Me->GetTargetID(), 300);
+
+        PlayFrames(200, [&] { return m_Me->GetConceptState().m_nState == 3000; });
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 3000) << "the avatar never struck";
+        const CNTVector p = m_Me->GetAvtPos();
+        EXPECT_LE(GetMath().GetDistance(p.x, p.z, at.x, at.z), 100.0f);  // the weapon's reach less 50
+        // The attack holds while the click keeps picking the opponent.
+        PlayFrames(20);
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
+        EXPECT_EQ(m_Me->GetTargetID(), 300);
+        EXPECT_EQ(m_Picking.m_nClickTargetID, 300);
     }
 }
 
