@@ -455,6 +455,7 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
     CPathFollow& follow = m_pSM->GetPathFollow();
     const float range = EffectiveRange(entity);
     const float dt = host.GetFrameTime();
+    if (picking.ArriveAtNpc(*entity)) return;
 
     if (follow.m_nState == 0) {
         if (picking.m_nClickKind & (CPicking::kKindMonster | CPicking::kKindAvatar)) {

@@ -786,6 +786,57 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
     EXPECT_TRUE(m_Host.opened.empty());
 }
 
+// A click on an NPC beyond its reach walks the own avatar up to it, and once it is near, the walk ends and
+// the NPC's window opens, once. An order given on the way (a click on the ground) ends that walk for good,
+// and an NPC that leaves the world on the way opens nothing.
+TEST_F(PickingTest, AClickOnAFarNpcWalksUpToItAndOpensItsWindowOnArrival) {
+    GroundMap ground(16, [](float, float) { return 0.0f; });
+    AddNpcTemplate(40);
+    enum class OnTheWay { Nothing, GroundClick, NpcLeaves };
+    const struct {
+        const char* what;
+        float x, z;
+        OnTheWay onTheWay;
+        bool opens;
+    } rows[] = {
+        {"800 away along a row", 950, -150, OnTheWay::Nothing, true},
+        {"on a slant", 850, -950, OnTheWay::Nothing, true},
+        {"just beyond the reach", 651, -150, OnTheWay::Nothing, true},
+        {"a ground click on the way", 950, -150, OnTheWay::GroundClick, false},
+        {"the NPC leaves on the way", 950, -150, OnTheWay::NpcLeaves, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto npc = Npc(1200, r.x, r.z, 40);
+        m_Host.npcs = {npc.get()};
+        m_Host.opened.clear();
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        m_Picking.m_nLastMoveTile = -3;
+        m_Picking.SetCursorMode(CPicking::kClickNone, 1);
+        ClickAt(r.x, r.z);
+        EXPECT_TRUE(m_Host.opened.empty()) << "opened from afar";
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000) << "no walk to the NPC";
+        PlayFrames(2);
+        if (r.onTheWay == OnTheWay::GroundClick) {
+            ClickAt(150, -850);
+            EXPECT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        } else if (r.onTheWay == OnTheWay::NpcLeaves) {
+            m_Host.npcs.clear();
+        }
+        PlayFrames(300, [&] { return m_Me->GetConceptState().m_nState != 2000; });
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 1000);
+        EXPECT_EQ(m_Host.opened, r.opens ? std::vector<std::string>{"npc 40"} : std::vector<std::string>{});
+        if (r.opens) {
+            const CNTVector p = m_Me->GetAvtPos();
+            EXPECT_LE(GetMath().GetDistance(p.x, p.z, r.x, r.z), CPicking::kNpcWalkReach);
+            // Standing there, nothing opens it again.
+            PlayFrames(10);
+            EXPECT_EQ(m_Host.opened.size(), 1u);
+        }
+    }
+}
+
 TEST_F(PickingTest, AShiftClickOnAVendingStallOpensItsStore) {
     // The stall mesh's box centre lies 100 from its origin: that is the stall's pick radius, around a point
     // 160 above the vendor.
