@@ -619,6 +619,12 @@ bool WorldScript::OnDuelRequest(const ClientMessage& message) {
     // A no goes to the challenger alone.
     if (answers && !answer.accept) return true;
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The challenge and its acceptance take the own avatar out of its party, as the duel's question told
+    // the player: its party of two breaks, here as on the client.
+    if (m_bInParty) {
+        m_bInParty = false;
+        m_server.Push(BuildServerMessage<11003>({}));
+    }
     const std::uint32_t opponent = asks ? challenge.targetID : answer.challengerID;
     if (!InFirstWorld() || m_nDuelStartStep || m_nDuelEndStep || opponent != kOtherAvatarID) {
         m_server.Push(BuildServerMessage<11104>({kNoOpponent}));
@@ -733,6 +739,17 @@ void WorldScript::OtherDuelTurn() {
                                              static_cast<std::int32_t>(kOwnMachineID), m_fOwnHP,
                                              kOtherDuelDamage, std::uint8_t{0}}));
     if (falls) EndDuel(kDuelLost);
+}
+
+void WorldScript::EndDuel(std::int16_t result) {
+    m_server.Push(BuildServerMessage<11110>({result}));
+    m_nDuelEndStep = 0;
+    m_bOtherHeld = m_bOtherHeldBeforeDuel;
+    // The fight is over for the other avatar too: it lowers its weapon where it stands (or sits on at its
+    // stand), held or not, before it paces on.
+    m_server.Push(
+        BuildServerMessage<12003>({kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f),
+                                   m_bOtherVending ? kAvatarSeatedAni : kAvatarStandAni, 0}));
 }
 
 void WorldScript::AskForBarter() {
