@@ -38,6 +38,9 @@ constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
 /// How near a duel's fighter must stand to strike.
 constexpr float kDuelReach = 200.0f;
+/// Where the other avatar stands to fight: beside the own avatar, within the reach of its sword too, so
+/// that a click on it strikes from where the own avatar stands.
+constexpr float kDuelStandOff = 80.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;
@@ -717,12 +720,12 @@ void WorldScript::OtherDuelTurn() {
     const float distance = std::hypot(dx, dz);
     const float heading = std::fmod(std::atan2(dx, dz) * 180.0f / 3.14159265f + 360.0f, 360.0f);
     // A vendor keeps its seat: it strikes only what comes within its reach.
-    if (distance > kDuelReach && !m_bOtherVending) {
-        // One step's walk towards the own avatar, to the edge of its reach.
-        const float walk = std::min(kWalkSpeed, distance - kDuelReach * 0.8f);
+    if (distance > kDuelStandOff + 1.0f && !m_bOtherVending) {
+        // One step's walk towards the own avatar, up to its side.
+        const float walk = std::min(kWalkSpeed, distance - kDuelStandOff);
         m_Other.x += dx / distance * walk;
         m_Other.z += dz / distance * walk;
-        const bool arrived = distance - walk <= kDuelReach;
+        const bool arrived = distance - walk <= kDuelStandOff + 1.0f;
         m_server.Push(BuildServerMessage<12003>(
             {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, arrived ? 0.0f : kWalkSpeed),
              arrived ? kAvatarStandAni : kAvatarWalkAni, 0}));
