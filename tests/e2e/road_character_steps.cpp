@@ -203,13 +203,13 @@ void GameRoadTest::DuelStep() {
         << "no duel question" << Saw("07p-duel-question");
     m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
     ASSERT_TRUE(Received(kDuelResponse, 1, "the challenge was not answered"));
-    FightAcceptedDuel("07p", before);
+    FightAcceptedDuel("07p", before, false);
 }
 
 /// An accepted duel from its answer on: the bet page opens over `before`, the world starts the duel,
 /// which closes the page, and runs it: the duel goes on past the other avatar's first blow. The world then
 /// fells the other avatar, which ends the duel in the own avatar's win; the banner stands until it goes.
-void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before) {
+void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before, bool strikeBack) {
     const e2e::Picture open = Shot(prefix + "-duel-bet-page", [&](const e2e::Picture& p) {
         return ChangedShare(p, before, kBetPage) > 0.3;
     });
@@ -224,6 +224,30 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
     });
     EXPECT_FALSE(WinBannerShown(running)) << "the duel ended at its start" << Saw(prefix + "-duel-running");
     EXPECT_TRUE(m_world->DuelRunning());
+    // The duel runs both ways: the opponent, set beside the own avatar at the start, is named in the
+    // duel's orange over its head; a click on its body under the name strikes it from where the own
+    // avatar stands, and the world's record of its HP falls.
+    if (strikeBack) {
+        m_world->PlaceOtherAvatar(demo::kStartX + 50.0f, demo::kStartZ);
+        const auto isDuelName = [](int r, int g, int b) {
+            return r > 230 && g > 180 && g < 225 && b > 80 && b < 125;
+        };
+        const auto nameBeside = [&](const e2e::Picture& p) {
+            const PixelSet name = FindPixels(p, kWorldView, isDuelName);
+            return name.count > 10 && std::abs(name.CentreX() - kWidth / 2) < 150;
+        };
+        const e2e::Picture beside = Shot(prefix + "-duel-opponent-beside", nameBeside);
+        const PixelSet name = FindPixels(beside, kWorldView, isDuelName);
+        EXPECT_TRUE(nameBeside(beside))
+            << "no name over the opponent beside the own avatar" << Saw(prefix + "-duel-opponent-beside");
+        const PixelSet body =
+            FindPixels(beside, Area{name.CentreX() - 20, name.CentreY() + 40, 40, 120}, IsSolidCloth);
+        m_x->Click(body.count > 20 ? body.CentreX() : name.CentreX(),
+                   body.count > 20 ? body.CentreY() : name.CentreY() + 90);
+        EXPECT_TRUE(
+            Until([&] { return m_world->OtherDuelHP() < testserver::WorldScript::kDuelMaxHP; }, kPatience))
+            << "the own avatar's blows did not lower the opponent's HP";
+    }
     m_world->FellOtherInDuel();
     m_world->HoldClock(false);
     const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown);
@@ -307,7 +331,7 @@ void GameRoadTest::DuelChallengeStep() {
         << "the actions menu is still open" << Saw("07v-duel-challenge-question");
     m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
     ASSERT_TRUE(Received(kDuelRequest, asked + 1, "the challenge did not reach the server"));
-    FightAcceptedDuel("07v", before);
+    FightAcceptedDuel("07v", before, true);
 }
 
 /// The minimap has been open since the world was entered: its frame stands as a diamond in the top-right

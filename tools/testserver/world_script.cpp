@@ -666,6 +666,17 @@ void WorldScript::HoldOtherAvatar(bool held) {
     m_bOtherHeld = held;
 }
 
+void WorldScript::PlaceOtherAvatar(float x, float z) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_Other.x = x;
+    m_Other.z = z;
+    const float heading =
+        std::fmod(std::atan2(m_fOwnX - x, m_fOwnZ - z) * 180.0f / 3.14159265f + 360.0f, 360.0f);
+    if (InFirstWorld())
+        m_server.Push(
+            BuildServerMessage<12003>({kOtherAvatarKey, At(x, z, heading, 0.0f), kAvatarStandAni, 0}));
+}
+
 void WorldScript::HoldMonster(std::uint32_t id, bool held) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_Monsters.find(id);
