@@ -347,9 +347,15 @@ void NewsParts(Canvas& c, int id, const std::filesystem::path& font) {
                     return Rgba{kGold.r, kGold.g, kGold.b, std::min(1.0f, t * 2.5f)};
                 });
             break;
-        case kArtScrollTrack:
-            Plate(c, 0, 0, w, h, w / 2, 1, Hex(0x06101E, 0.75f), Hex(0x06101E, 0.75f), Hex(0xD4A84B, 0.45f));
+        case kArtScrollTrack: {
+            // The bar stands over the news cards' right edge, where their text lines may run up to two pixels
+            // into its 20: the track keeps to the part right of that (7 to 16 of 20) around the thumb (9 to
+            // 11), clear of the text, and the rest of the picture is clear.
+            const float left = w * 0.35f, width = w * 0.45f;
+            Plate(c, left, 0, width, h, width / 2, 1, Hex(0x06101E, 0.75f), Hex(0x06101E, 0.75f),
+                  Hex(0xD4A84B, 0.45f));
             break;
+        }
         case kArtScrollThumb:
             c.Fill(
                 0, 0, w, h, [&](float, float) { return -1.0f; }, [&](float, float) { return kGoldLight; });

@@ -10,11 +10,13 @@
 #include <csignal>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/cp949.h"
 #include "platform/sdl_window.h"
+#include "platform/x11_keys.h"
 
 namespace platform {
 namespace {
@@ -121,6 +123,9 @@ struct Queued {
     bool down = false;
     /// A frame runs with this message before the next one is taken.
     bool ownFrame = false;
+    /// The key whose press or release made the message, its character's too (0: typed text, and every
+    /// other message).
+    int key = 0;
 };
 
 using KeyTable = std::array<bool, 256>;
@@ -144,6 +149,10 @@ struct Queue {
     std::string composition;
     bool quitPosted = false;
     int quitCode = 0;
+    /// A Tab or Enter went down and is not let go yet (0: none): what is typed meanwhile waits for its
+    /// release in `afterRelease`.
+    int heldMover = 0;
+    std::deque<Queued> afterRelease;
 };
 
 // Process state by nature: the one window-message queue of the process, fed by SDL's one event queue.
@@ -189,8 +198,55 @@ void CloseDeadline(std::chrono::milliseconds deadline) {
     }
 }
 
-void Post(uint32_t message, WPARAM w, LPARAM l, int vk = 0, bool down = false, bool ownFrame = false) {
-    Q().messages.push_back(Queued{MSG{message, w, l, SDL_GetTicks()}, vk, down, ownFrame});
+bool MovesTyping(int vk) {
+    return vk == VK_TAB || vk == VK_RETURN;
+}
+
+bool IsTyping(uint32_t message) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_IME_COMPOSITION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Emit(const Queued& item);
+
+// The held Tab or Enter was let go: what was typed meanwhile follows its release, in order.
+void EndHeldMover() {
+    Queue& q = Q();
+    q.heldMover = 0;
+    std::deque<Queued> waiting;
+    waiting.swap(q.afterRelease);
+    for (const Queued& w : waiting) Emit(w);
+}
+
+// A fast typist presses the next key before letting go of Tab or Enter. The windows that read the key at its
+// release (the key messages) would then see the letters typed after it before it, and take them into the box
+// it leaves: while Tab or Enter is held, the keys and text that come wait for its release.
+void Emit(const Queued& item) {
+    Queue& q = Q();
+    const uint32_t message = item.msg.message;
+    if (q.heldMover != 0 && IsTyping(message) && item.key != q.heldMover) {
+        q.afterRelease.push_back(item);
+        return;
+    }
+    q.messages.push_back(item);
+    if (q.heldMover == 0 && message == WM_KEYDOWN && MovesTyping(item.key))
+        q.heldMover = item.key;
+    else if (q.heldMover != 0 && item.key == q.heldMover && (message == WM_KEYUP || message == WM_SYSKEYUP))
+        EndHeldMover();
+}
+
+void Post(uint32_t message, WPARAM w, LPARAM l, int vk = 0, bool down = false, bool ownFrame = false,
+          int key = 0) {
+    Emit(Queued{MSG{message, w, l, SDL_GetTicks()}, vk, down, ownFrame, key});
 }
 
 constexpr uint8_t kFresh = 1;
@@ -261,13 +317,13 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
     // taken every character typed before it, the key is read before its character empties the line, and
     // nothing typed after it goes to the box it left, however quickly the keys came and whichever way a
     // window reads the key.
-    const bool movesTyping = vk == VK_TAB || vk == VK_RETURN;
-    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l), vk, down, movesTyping);
+    const bool movesTyping = MovesTyping(vk);
+    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l), vk, down, movesTyping, vk);
     // SDL gives no text event for these keys; the text-input line expects their characters.
     if (down && !sys) {
-        if (vk == VK_BACK) Post(WM_CHAR, 8, 1);
-        if (vk == VK_RETURN) Post(WM_CHAR, 13, 1, 0, false, true);
-        if (vk == VK_TAB) Post(WM_CHAR, 9, 1, 0, false, true);
+        if (vk == VK_BACK) Post(WM_CHAR, 8, 1, 0, false, false, vk);
+        if (vk == VK_RETURN) Post(WM_CHAR, 13, 1, 0, false, true, vk);
+        if (vk == VK_TAB) Post(WM_CHAR, 9, 1, 0, false, true, vk);
     }
 }
 
@@ -322,6 +378,8 @@ void TranslateWindow(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Post(WM_KILLFOCUS, 0, 0);
+            // No release may come now: what waits for the held key goes on.
+            if (Q().heldMover != 0) EndHeldMover();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Post(WM_SIZE, 0, MAKELPARAM(e.data1, e.data2));
@@ -368,16 +426,34 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             TranslateWindow(e.window);
             break;
+        case SDL_QUIT:
+            // The desktop asks the program to end (its last window closed, the session ending): a close.
+            Post(WM_CLOSE, 0, 0);
+            break;
+        case SDL_SYSWMEVENT:
+            // A key SDL drops (the line end a paste types) goes on as the key the player means by it.
+            if (e.syswm.msg) {
+                if (const std::optional<x11::KeyStandIn> key = x11::StandInFor(*e.syswm.msg)) {
+                    SDL_KeyboardEvent k{};
+                    k.type = key->down ? SDL_KEYDOWN : SDL_KEYUP;
+                    k.state = key->down ? SDL_PRESSED : SDL_RELEASED;
+                    k.keysym.scancode = static_cast<SDL_Scancode>(key->scancode);
+                    TranslateKey(k);
+                }
+            }
+            break;
         default:
-            // SDL_QUIT is not a close: only WM_CLOSE ends the client.
             break;
     }
 }
 
 // Without a display the queue still carries synthetic events.
 bool EnsureEvents() {
-    if (InitVideo()) return true;
-    return SDL_WasInit(SDL_INIT_EVENTS) != 0 || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!InitVideo() && SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        return false;
+    // The keys SDL gives no key event for come only with the window system's own events.
+    if (SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) != SDL_ENABLE) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
 }
 
 void Pump() {
@@ -458,6 +534,8 @@ void FlushMessages() {
     q.movedSinceFrame = false;
     q.quitPosted = false;
     q.composition.clear();
+    q.heldMover = 0;
+    q.afterRelease.clear();
     g_closeSignalled.store(false);
 }
 
@@ -538,6 +616,12 @@ void SynthesizeWindowClose() {
     Push(e);
 }
 
+void SynthesizeQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+}
+
 void SynthesizeFocus(bool gained) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -554,6 +638,10 @@ void SynthesizeTextInput(const char* utf8) {
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
     Push(e);
+}
+
+bool SynthesizeXKey(uint32_t keysym, bool down) {
+    return EnsureEvents() && x11::PushKeySym(keysym, down);
 }
 
 void SynthesizeTextEditing(const char* utf8) {

@@ -10,9 +10,10 @@
 // procedure was written for: mouse messages with client coordinates in lParam (double clicks as the
 // DBLCLK messages of a window class with CS_DBLCLKS), key messages with VK codes (WM_SYSKEY* while Alt is
 // held, and for F10), WM_CHAR with the CP949 bytes of typed text (and 8, 13 and 9 for Backspace, Enter,
-// keypad Enter and Tab, as the keyboard translation of Windows gives them), WM_IME_COMPOSITION (GCS_COMPSTR)
+// keypad Enter and Tab, as the keyboard translation of Windows gives them; an X keyboard's Linefeed, the
+// line end pasted text and typing tools send, which SDL drops, is Enter), WM_IME_COMPOSITION (GCS_COMPSTR)
 // whenever the input method's composition string changes, focus and size messages, and the window
-// manager's close button as WM_SYSCOMMAND SC_CLOSE. SIGTERM and SIGINT post WM_CLOSE.
+// manager's close button as WM_SYSCOMMAND SC_CLOSE. SDL's quit request, SIGTERM and SIGINT post WM_CLOSE.
 namespace platform {
 
 /// Takes the next message off the queue, first translating what SDL has waiting when the queue is empty.
@@ -21,8 +22,8 @@ namespace platform {
 /// frame when the pointer moved since the last one), so each edge is read by a frame, in order, however
 /// many came between two frames. A press of Tab or Enter, its character and its release each go out with a
 /// frame of their own after them as well, so the boxes the keys move the typing between take the text typed
-/// before and after the key in order. After PostQuitMessage the next message taken is WM_QUIT (wParam: the
-/// exit code).
+/// before and after the key in order; keys and text typed while Tab or Enter is still held come after its
+/// release. After PostQuitMessage the next message taken is WM_QUIT (wParam: the exit code).
 bool PeekMessage(MSG& msg);
 void PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
@@ -58,9 +59,16 @@ void SynthesizeMouseMove(int x, int y);
 void SynthesizeMouseButton(int button, bool down, int x, int y, int clicks = 1);
 void SynthesizeMouseWheel(int notches);
 void SynthesizeWindowClose();
+/// The desktop's request that the program end (SDL's quit event).
+void SynthesizeQuit();
 void SynthesizeFocus(bool gained);
 /// Committed text and an input method's composition string, both UTF-8.
 void SynthesizeTextInput(const char* utf8);
+/// A key of the X display's keyboard given by its keysym, sent as the X server sends it (for the keys SDL
+/// gives no event for); false without an X display or when no key of its keyboard carries the keysym.
+bool SynthesizeXKey(uint32_t keysym, bool down);
+/// The X keysym of the Linefeed key.
+inline constexpr uint32_t kXKeyLinefeed = 0xFF0A;
 void SynthesizeTextEditing(const char* utf8);
 
 }  // namespace platform

@@ -11,8 +11,9 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld llvm clang-format
   clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  # graphics, windowing and text
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  # graphics, windowing and text (Xlib: the platform reads the X keys SDL drops, the end-to-end tests drive
+  # the X server)
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev
   libfreetype-dev libpng-dev zlib1g-dev libturbojpeg0 libturbojpeg0-dev
   # sound
   libogg-dev libvorbis-dev libopenal-dev libalut-dev libmpg123-dev
@@ -25,6 +26,8 @@ packages=(
   xfonts-base
   # xdg-open, through which the launcher and the client open web pages in the user's browser
   xdg-utils
+  # xprop and xdpyinfo: scripts/run-client.sh sizes the first window to the desktop's work area with them
+  x11-utils
 )
 
 missing=()

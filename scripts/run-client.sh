@@ -42,11 +42,15 @@ if [ -z "$port" ]; then
 fi
 export ORVIK_GAME_PORT="$port"
 
-# A first run gets a windowed configuration; an existing one is the user's and stays as it is.
+# A first run gets a windowed configuration of a size that fits the desktop with its frame; an existing one
+# is the user's and stays as it is.
 config_dir=${ORVIK_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/Kivo/Orvik}
 if [ ! -e "$config_dir/config.ini" ]; then
   mkdir -p "$config_dir"
-  printf '[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=1366\r\nheight=768\r\n' >"$config_dir/config.ini"
+  read -r width height <<<"$(fitting_window_size)"
+  printf '[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=%s\r\nheight=%s\r\n' "$width" "$height" \
+    >"$config_dir/config.ini"
+  echo "run.sh: a first configuration for a window of $width x $height in $config_dir"
 fi
 # The client writes into its game folder (gl_Info.txt, profile.txt, screenshots beside it), so it runs in a
 # copy of the set and the set itself stays as generated. A data set written anew (its generator changed)

@@ -3,9 +3,9 @@
 # in the build folder the other run commands share (build/run), starts the file server and the test
 # server's world on 127.0.0.1 and runs the launcher against them from a demo installation folder, with its
 # settings and logs in folders of their own (build/run/launcher-demo). The first run applies the demo patch
-# 1248 and fetches one data file; arguments are passed to the launcher. The installation holds the game
-# client and the demo data set beside the launcher, so Start starts the client; the launcher then ends, and
-# the world and the file server stay up until that client has ended too.
+# 1307 (numbered as the client's build) and fetches one data file; arguments are passed to the launcher.
+# The installation holds the game client and the demo data set beside the launcher, so Start starts the
+# client; the launcher then ends, and the world and the file server stay up until that client has ended.
 #
 # ORVIK_GAME_PORT sets the world's port (default 20000, the game's; 0 takes any free one and hands it to the
 # client). ORVIK_SKIP_BUILD=1 runs the programs already built in ORVIK_BUILD_DIR as they are.

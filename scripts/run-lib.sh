@@ -109,3 +109,56 @@ install_program() {
   fi
   install -m 755 "$from" "$to"
 }
+
+# pick_window_size WIDTH HEIGHT FRAME_WIDTH FRAME_HEIGHT: "W H", the client's window for a desktop whose usable
+# area (the work area the window manager leaves) is WIDTH x HEIGHT and whose frame around a window takes
+# FRAME_WIDTH and FRAME_HEIGHT more: the largest size the client offers (its display modes) that fits with
+# its frame; when none does (a 1366x768 screen with a title bar), the usable area less the frame.
+pick_window_size() {
+  local w=$1 h=$2 fw=$3 fh=$4 size best=""
+  for size in "1024 768" "1366 768" "1600 900" "1920 1080" "2560 1440"; do
+    set -- $size
+    if [ $(($1 + fw)) -le "$w" ] && [ $(($2 + fh)) -le "$h" ]; then best="$1 $2"; fi
+  done
+  [ -n "$best" ] || best="$((w - fw)) $((h - fh))"
+  echo "$best"
+}
+
+# fitting_window_size: "W H", the size of the client's first window on this display (pick_window_size). The
+# work area and the frame come from the window manager (the frame as it puts it around the active window, or
+# 15 by 40 pixels, the frame of the game's own windowed mode, when it names none); without a window manager
+# the whole screen is usable; a display that cannot be asked gets 1366 x 768.
+fitting_window_size() {
+  local screen area wm active extents w h fw=0 fh=0
+  if ! command -v xprop >/dev/null 2>&1 || ! command -v xdpyinfo >/dev/null 2>&1; then
+    echo "1366 768"
+    return 0
+  fi
+  # Each look is allowed to find nothing (the callers run with errexit and pipefail).
+  screen=$(xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p' || true)
+  screen=${screen%%$'\n'*}
+  if [ -z "$screen" ]; then
+    echo "1366 768"
+    return 0
+  fi
+  read -r w h <<<"$screen"
+  wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p' || true)
+  if [ -n "$wm" ]; then
+    # The work area of the first desktop: x, y, width, height.
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null |
+      sed -n 's/^[^=]*= *[0-9]*, *[0-9]*, *\([0-9]*\), *\([0-9]*\).*/\1 \2/p' || true)
+    [ -n "$area" ] && read -r w h <<<"$area"
+    fw=15 fh=40
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p' || true)
+    if [ -n "$active" ] && [ "$active" != "0x0" ]; then
+      # Left, right, top, bottom.
+      extents=$(xprop -id "$active" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/^[^=]*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p' || true)
+      if [ -n "$extents" ]; then
+        set -- $extents
+        fw=$(($1 + $2)) fh=$(($3 + $4))
+      fi
+    fi
+  fi
+  pick_window_size "$w" "$h" "$fw" "$fh"
+}

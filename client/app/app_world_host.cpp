@@ -62,8 +62,9 @@ void CAppGameDataLoader::SetMapInfo(int worldID) {
 }
 
 int CAppGameDataLoader::GetEnterWorldID() {
-    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
-    return me && me->GetTAvatar() ? me->GetTAvatar()->GetCurZoneID() : 0;
+    // The world whose session the entry made, which the entry named to the server: an avatar just made on
+    // the creation screen has no zone of its own yet.
+    return GetGameClient().GetWorldID();
 }
 
 void CAppGameDataLoader::OnWorldLoaded() {

@@ -145,6 +145,11 @@ public:
     void EnterSession();
     void MoveOwnAvatar();
     void ProcessWorldSwitch();
+    /// The map of the game client's session world is the current one (a world the list lacks has none).
+    bool HasMapOfSession() const;
+    /// The session's world cannot be shown: the player is told so (text 57) and the avatar leaves it, back
+    /// to the avatar selection (to the server selection when the leave cannot be sent).
+    void LeaveMissingWorld();
     /// The loading-progress redraw every data-file reader calls after adding its bytes to m_nLoadedBytes.
     void UpdateLoadingScreen();
     void SetWorldIDs(int16_t current, int16_t target);
@@ -221,6 +226,8 @@ public:
     /// The refused portals the avatar stood in at the last portal check; each was reported on entry.
     std::vector<int> m_RefusedPortals;
     int m_nExitCode = kExitByFlag;
+    /// A string-table text the avatar selection shows once its screen stands; 0 for none.
+    int32_t m_nPendingNotice = 0;
     /// The bank contents were asked for since the last logon (the logon clears it).
     bool m_bBankBalanceLoaded = false;
     /// Items the warehouse cannot show, from the last bank reply.

@@ -16,6 +16,7 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "platform/game_random.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -159,6 +160,11 @@ void CCorvane::OnAvatarSelect() {
     CreateAvtSelect();
     GetGameClient().ProcessQueuedMessageFromServer();
     if (m_pAvtSelect) m_pAvtSelect->Process();
+    // The screen resets the message box as it sets its scene up: a notice for the player waits for that.
+    if (m_nPendingNotice != 0 && m_pAvtSelect && m_pAvtSelect->m_nMode != CAvatarSelect::kModeNone) {
+        GetErrorMsgWnd().Show(m_nPendingNotice, CErrorMsgWnd::kTypeOK);
+        m_nPendingNotice = 0;
+    }
 }
 
 void CCorvane::OnGameInit() {
@@ -184,6 +190,11 @@ void CCorvane::RunGameLoading() {
     if (m_nLoadState == LOAD_COMPLETE) {
         m_bGameLoadingStarted = false;
         ReleaseWorldTextures();
+        if (!HasMapOfSession()) {
+            LeaveMissingWorld();
+            m_KeyState.ClearMessages();
+            return;
+        }
         GetGameData().OnWorldLoaded();
         GameScreen().StartScene();
         m_nAppState = GAME_ENTER_SESSION;
@@ -231,6 +242,29 @@ void CCorvane::ProcessWorldSwitch() {
         m_nLoadState = LOAD_AVATAR_SELECT;
     }
     m_nWorldSwitch = 0;
+}
+
+bool CCorvane::HasMapOfSession() const {
+    const CGameData& data = GetGameData();
+    return data.GetMapTileProp() && data.GetWorldID() == GetGameClient().GetWorldID();
+}
+
+void CCorvane::LeaveMissingWorld() {
+    CGameClient& client = GetGameClient();
+    WriteRingLog(platform::FormatText("world %d has no map here: the avatar leaves it", client.GetWorldID()));
+    // Text 57: "Failed to bring up the game world."
+    m_nPendingNotice = 57;
+    const bool left = client.CS_LeaveSession() == GS_SUCCESS;
+    if (client.GetClientSession()) client.DeleteClientSession();
+    if (left) {
+        m_nWorldSwitch = 2;
+        return;
+    }
+    // Without a connection to leave through, the way out is the server selection, which says so at once.
+    client.ClearAvatarList();
+    m_nWorldSwitch = 1;
+    GetErrorMsgWnd().Show(m_nPendingNotice, CErrorMsgWnd::kTypeOK);
+    m_nPendingNotice = 0;
 }
 
 void CCorvane::SetWorldIDs(int16_t current, int16_t target) {

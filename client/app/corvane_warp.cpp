@@ -74,7 +74,7 @@ void CCorvane::ShowDisconnectNotice() {
 void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     const int minLevel = portal.GetMinLevel();
     std::string text;
-    if (GetGameData().GetAvatarResource().GetLevelValues(static_cast<int16_t>(minLevel)) == -1)
+    if (!portal.IsMinLevelInTable(GetGameData().GetAvatarResource()))
         text = LoadTextStringCopy(640);
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
@@ -219,7 +219,11 @@ void CCorvane::OnWarpLoadMap() {
     ProcessQueued();
     GetGameClient().CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
-    GetGameData().ReloadMap(m_nTargetWorldID);
+    if (!GetGameData().ReloadMap(m_nTargetWorldID)) {
+        ReleaseWorldTextures();
+        LeaveMissingWorld();
+        return;
+    }
     m_nAppState = GAME_PORTAL_WARP_IN_STATE;
 }
 
@@ -267,7 +271,12 @@ void CCorvane::OnServerWarpLoad() {
     CGameClient& client = GetGameClient();
     client.CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
-    GetGameData().ReloadMap(m_nTargetWorldID);
+    if (!GetGameData().ReloadMap(m_nTargetWorldID)) {
+        ReleaseWorldTextures();
+        m_bWarpFlag = 0;
+        LeaveMissingWorld();
+        return;
+    }
     client.CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
     m_nAppState = GAME_WARP_PLACE_STATE;
 }

@@ -21,7 +21,6 @@ bool IsSwallowedSysCommand(WPARAM command) {
         case 0xF030:
         case 0xF040:
         case 0xF050:
-        case 0xF060:
         case 0xF070:
         case 0xF080:
         case 0xF090:
@@ -40,8 +39,15 @@ bool IsSwallowedSysCommand(WPARAM command) {
     }
 }
 
-// Nothing of the default processing matters to this window: close requests never arrive there.
-LRESULT DefWindowProc(uint32_t, WPARAM, LPARAM) {
+constexpr WPARAM kAltF4 = VK_F1 + 3;
+
+// Of the default processing only the close matters to this window: Alt+F4 is the system menu's close, and
+// that close (the frame's close button too) becomes WM_CLOSE, which ends the program in whatever state it
+// is, a modal box open or not, as a player who closes a window expects.
+LRESULT DefWindowProc(uint32_t message, WPARAM wParam, LPARAM) {
+    if ((message == WM_SYSKEYDOWN && wParam == kAltF4) ||
+        (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
+        platform::PostMessage(WM_CLOSE, 0, 0);
     return 0;
 }
 

@@ -114,6 +114,11 @@ public:
     bool IsHolding() const { return m_bHolding != 0; }
     int32_t GetHoldSource() const { return m_bHolding ? m_nSource : -1; }
     bool IsHoldFrom(int32_t source) const { return m_bHolding && m_nSource == source; }
+    /// The record was lifted out of the source box and rides on the cursor: it is in none of the box's
+    /// cells, so a rebuild of the box from the own items leaves it out.
+    bool IsHeldFrom(int32_t source, const TItem& item) const {
+        return IsHoldFrom(source) && m_pItem == &item;
+    }
     int32_t GetHoldID() const { return m_nID; }
     TItem* GetHoldItem() const { return m_pItem; }
     TSkill* GetHoldSkill() const { return m_pSkill; }

@@ -199,15 +199,25 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
     const TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (!record || !own) return GS_FAILURE;
+    CWindowFamilies& windows = GetWindowFamilies();
     for (const TItem& item : items) {
+        // A TempUUID names one item of the client: the one that holds it first keeps it, here the warehouse
+        // as the avatar's items do in AddItemEntity. The record named again is left out, with a trace line.
+        if (windows.BankData().HoldsItem(item.GetTempUUID())) {
+            privmsg::TraceValues("SC_Load_Items TempUUID in the warehouse", item.GetTempUUID(),
+                                 item.GetItemID());
+            continue;
+        }
         const int16_t index = item.GetItemIndex();
         if (index <= kLastWornIndex) record->SetAppearanceElement(index, item.GetItemID());
         if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());
         AddItemEntity(new TItem(item));
     }
-    // The list may come after the scene has started and the bag was filled: the bag, its potion counts,
-    // the quick slots and the item-buff strip show what it brought from the first frame on.
-    GetWindowFamilies().CarryBox().ReloadItemList(0);
+    // The list may come after the scene has started and the windows were filled: the worn cells, the bag,
+    // its potion counts, the quick slots and the item-buff strip show what it brought from the first frame
+    // on, as after a reload; what the player holds outside its cell stays where it is held.
+    windows.Inventory().ReloadEquipList();
+    windows.CarryBox().ReloadItemList(0);
     if (value == 1) GetPrivHost().PostHiddenItemErrors();
     return GS_SUCCESS;
 }

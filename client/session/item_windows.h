@@ -149,6 +149,8 @@ public:
     virtual void Clear() = 0;
     /// Wraps a copy of the record in an item entity and stores it.
     virtual void AddItem(const TItem& item) = 0;
+    /// A stored item has the TempUUID.
+    virtual bool HoldsItem(int16_t tempUUID) = 0;
     /// The stored gold, as the server's 64-bit amount.
     virtual void SetGold(uint64_t gold) = 0;
     virtual int32_t GetLune() = 0;

@@ -301,6 +301,9 @@ void GUI_MainGame::StartFromAvatar() {
     if (m_pQuestDlgBox && m_pQuestDlgBox->IsShow()) m_pQuestDlgBox->Close();
     if (m_Repair.IsRepairing()) m_Repair.SetRepairMode(false);
     ClearPendingRequests();
+    // The skill book's wait for a drop is not among the requests a result ends; the session that would
+    // answer it is gone, and the next avatar's drops must not wait for it.
+    m_Families.SkillInventory().ClearDropPending();
 }
 
 void GUI_MainGame::RefreshInventory() {

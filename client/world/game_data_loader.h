@@ -38,7 +38,8 @@ public:
     virtual void KeepAlive() = 0;
     /// The map information window follows the new world.
     virtual void SetMapInfo(int worldID) = 0;
-    /// The world the server placed the avatar in (the first map load of a world entry).
+    /// The world the entry's session was made for, which the server placed the avatar in (the first map
+    /// load of a world entry).
     virtual int GetEnterWorldID() = 0;
     /// The camera looks at the own avatar and the marks load their textures.
     virtual void OnWorldLoaded() = 0;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
+#include "client/engine/avatar_resource.h"
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 
@@ -92,4 +94,11 @@ bool CTrigger::IsInside(float x, float z) const {
     const int64_t col = static_cast<int64_t>(TruncatePosition(x)) / cell;
     const int64_t row = -(static_cast<int64_t>(TruncatePosition(z)) / cell);
     return col >= m_nMinCol && col <= m_nMaxCol && row >= m_nMinRow && row <= m_nMaxRow;
+}
+
+bool CTrigger::IsMinLevelInTable(const CAvatarResource& levels) const {
+    const int32_t level = GetMinLevel();
+    if (level < std::numeric_limits<int16_t>::min() || level > std::numeric_limits<int16_t>::max())
+        return false;
+    return levels.GetLevelValues(static_cast<int16_t>(level)) != -1;
 }

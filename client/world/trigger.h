@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class CAvatarResource;
+
 /// A rectangle of map tiles with a short text definition saying what it is: a portal into another world
 /// (INPORTAL), an arrival point (OUTPORTAL), water (WATER) or a sound area (SOUND).
 class CTrigger {
@@ -29,6 +31,9 @@ public:
     int32_t GetTargetWorld() const { return m_nParam[1]; }
     int32_t GetWarpValue() const { return m_nParam[2]; }
     int32_t GetMinLevel() const { return m_nParam[3]; }
+    /// The minimum level is a level of the level table. The table's levels are 16-bit: a number outside
+    /// that range is no level at all, never the level its low half would read as.
+    bool IsMinLevelInTable(const CAvatarResource& levels) const;
 
     std::string m_strName;
     std::string m_strDefinition;

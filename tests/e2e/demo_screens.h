@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +51,10 @@ struct DemoLayout {
     static constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
     static constexpr int kExitLeft = kWidth / 2 - 57, kExitTop = kHeight / 2 - 99;
     /// Rows of the exit window: help, server selection, avatar selection, exit, cancel, quick relog.
+    static constexpr int kExitRows = 6;
     static constexpr int ExitRowY(int row) { return kExitTop + 6 + row * 32 + 12; }
+    /// The button of a row, 102 x 24.
+    static constexpr Area ExitButton(int row) { return {kExitLeft + 6, kExitTop + 6 + row * 32, 102, 24}; }
     static constexpr int kExitX = kExitLeft + 6 + 51;
     static constexpr int kBoxLeft = kWidth / 2 - 127, kBoxTop = kHeight / 2 - 69;
     static constexpr int kBoxOkX = kBoxLeft + 87 + 38, kBoxOkY = kBoxTop + 139 - 65 + 10;
@@ -64,7 +68,8 @@ struct DemoLayout {
 /// untextured white screen, a loading picture or the world has none of it.
 /// (`tolerance`: the sum of the three channels' differences a pixel may have from the colour.)
 inline double ArtShare(const Picture& p, Area a, datagen::DemoColour c, int tolerance = 24) {
-    if (p.Empty() || a.left + a.width > p.width || a.top + a.height > p.height) return 0.0;
+    if (p.Empty() || a.left < 0 || a.top < 0 || a.left + a.width > p.width || a.top + a.height > p.height)
+        return 0.0;
     size_t n = 0;
     for (int y = a.top; y < a.top + a.height; ++y)
         for (int x = a.left; x < a.left + a.width; ++x) {
@@ -72,6 +77,44 @@ inline double ArtShare(const Picture& p, Area a, datagen::DemoColour c, int tole
             if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= tolerance) ++n;
         }
     return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
+}
+
+/// Share of the pixels on the edge of the area, its outermost rows and columns, in a colour of the art.
+inline double EdgeShare(const Picture& p, Area a, datagen::DemoColour c) {
+    const Area sides[] = {{a.left, a.top, a.width, 1},
+                          {a.left, a.top + a.height - 1, a.width, 1},
+                          {a.left, a.top, 1, a.height},
+                          {a.left + a.width - 1, a.top, 1, a.height}};
+    double inColour = 0.0;
+    for (const Area& side : sides) inColour += ArtShare(p, side, c) * side.width * side.height;
+    return inColour / (2.0 * (a.width + a.height));
+}
+
+/// A button drawn as a face (a message box's, the exit window's) where the client lays it out: its light
+/// edge along its bottom and down one side of the area at least. What a box draws beside its buttons may
+/// cover the rest (a long question's second line runs over their top edge, an NPC's portrait over the left
+/// end of the OK). A colour the world shows somewhere near is not enough: nothing but the button draws
+/// those lines at that place.
+inline bool ButtonAt(const Picture& p, Area a) {
+    const auto share = [&](Area line) { return ArtShare(p, line, datagen::kButtonEdge); };
+    const double bottom = share(Area{a.left, a.top + a.height - 1, a.width, 1});
+    const double side = std::max(share(Area{a.left, a.top, 1, a.height}),
+                                 share(Area{a.left + a.width - 1, a.top, 1, a.height}));
+    return bottom > 0.9 && side > 0.8;
+}
+
+/// A window of the demo art at its place: the least share of its gold edge down the left side and along the
+/// top of the area (where each window's picture starts).
+inline double FrameShare(const Picture& p, Area window) {
+    return std::min(ArtShare(p, Area{window.left, window.top, 1, window.height}, datagen::kFrameGold),
+                    ArtShare(p, Area{window.left, window.top, window.width, 1}, datagen::kFrameGold));
+}
+inline bool WindowAt(const Picture& p, Area window) {
+    return FrameShare(p, window) > 0.8;
+}
+/// The window has gone from its place: at most scraps of its edge, as a window beside it may leave.
+inline bool NoWindowAt(const Picture& p, Area window) {
+    return FrameShare(p, window) < 0.3;
 }
 
 /// A panel is drawn opaque in its own fill: nearly that colour exactly, which the dark loading pictures
@@ -98,6 +141,13 @@ inline bool ShowsServerSelection(const Picture& p) {
 
 inline bool ShowsLogin(const Picture& p) {
     return PanelShare(p, DemoLayout::kLoginPanel) > kPanelShown;
+}
+
+/// The exit window over the world: each of its buttons at its row.
+inline bool ShowsExitWindow(const Picture& p) {
+    for (int row = 0; row < DemoLayout::kExitRows; ++row)
+        if (!ButtonAt(p, DemoLayout::ExitButton(row))) return false;
+    return true;
 }
 
 /// Something is drawn: not one colour all over.

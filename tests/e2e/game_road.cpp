@@ -205,6 +205,23 @@ bool GameRoadTest::Until(const std::function<bool()>& done, Patience patience) {
     }
 }
 
+PixelSet GameRoadTest::Settled(Area where, ColourTest is, Patience patience) {
+    PixelSet last = FindPixels(m_x->Grab(), where, is);
+    PixelSet now = last;
+    Until(
+        [&] {
+            Gap(kStep);
+            now = FindPixels(m_x->Grab(), where, is);
+            const bool still = now.count >= 50 && last.count >= 50 &&
+                               std::abs(now.CentreX() - last.CentreX()) <= 2 &&
+                               std::abs(now.CentreY() - last.CentreY()) <= 2;
+            last = now;
+            return still;
+        },
+        patience);
+    return now;
+}
+
 void GameRoadTest::WaitFrames(int frames) {
     const uint64_t until = Frames() + static_cast<uint64_t>(frames);
     // An input that ends the program (its exit button) is followed by no frame.
@@ -298,11 +315,9 @@ Picture GameRoadTest::ToLogin(const Picture& selection) {
 }
 
 void GameRoadTest::TypeLogon() {
-    // The driver waits for frames after each input: the login reads Tab and Return once per frame.
-    m_x->Type(kAccount);
-    m_x->Key("Tab");
-    m_x->Type(kPassword);
-    m_x->Key("Return");
+    // Account, Tab, password and the line end in one burst, as a fast typist or a paste sends them: the
+    // program meets them all between two of its frames, and nothing of them may be lost.
+    m_x->Type(std::string(kAccount) + "\t" + kPassword + "\n");
 }
 
 Picture GameRoadTest::OpenNpcServices(const std::string& name, ColourTest wears, Area where) {
@@ -328,31 +343,27 @@ Picture GameRoadTest::OpenChieftainServices(const std::string& name) {
 }
 
 bool GameRoadTest::NpcWindowShown(const Picture& p) {
-    return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
+    // Its frame and its first three buttons' faces at their places: the own avatar's and the NPCs' blue
+    // cloth, which the camera keeps in the middle, is of the buttons' colours.
+    if (!WindowAt(p, NpcLayout::kWindow)) return false;
+    for (int n = 0; n < 3; ++n) {
+        const Area button = NpcLayout::Button(n);
+        if (FindPixels(p, button, IsNpcButton).count < button.width * button.height * 8 / 10) return false;
+    }
+    return true;
 }
 
 Picture GameRoadTest::ConfirmMessage(const std::string& name, const Picture& before) {
-    // The box's frame is its fill drawn at 70 per cent over what lies beneath: a red-brown there, whatever
-    // that is. Its left margin holds no text.
-    const auto isBoxFill = [](int r, int g, int b) { return r > g + 25 && r > b + 25 && g < 110 && r < 175; };
-    const Area margin{MessageLayout::kBox.left + 4, MessageLayout::kBox.top + 20, 12, 100};
-    const auto fillShare = [&](const Picture& p) {
-        return static_cast<double>(FindPixels(p, margin, isBoxFill).count) / (margin.width * margin.height);
-    };
-    EXPECT_LT(fillShare(before), 0.2) << "a message box stands before the one awaited";
-    const Picture box = Shot(name, [&](const Picture& p) { return fillShare(p) > 0.6; });
-    EXPECT_GT(fillShare(box), 0.6) << "no message box" << Saw(name);
-    // The OK button: the first row of button face in its column below the text.
-    const Area column = MessageLayout::kButtonColumn;
-    int okY = -1;
-    for (int y = column.top; y < column.top + column.height && okY < 0; ++y)
-        if (FindPixels(box, Area{column.left, y, column.width, 1}, IsNpcButton).count >= column.width / 2)
-            okY = y + 10;
-    EXPECT_GE(okY, 0) << "no OK button in the message box" << Saw(name);
-    if (okY < 0) return box;
-    m_x->Click(column.left + column.width / 2, okY);
-    const Picture gone = Shot(name + "-gone", [&](const Picture& p) { return fillShare(p) < 0.2; });
-    EXPECT_LT(fillShare(gone), 0.2) << "the message box stayed" << Saw(name + "-gone");
+    // The box is its OK button at its place: the box's own frame is drawn at 70 per cent over the world,
+    // whose colours it then takes.
+    EXPECT_LT(NoticeOkTop(before), 0) << "a message box stands before the one awaited";
+    const Picture box = Shot(name, [](const Picture& p) { return NoticeOkTop(p) >= 0; });
+    const int okTop = NoticeOkTop(box);
+    EXPECT_GE(okTop, 0) << "no message box with its OK button" << Saw(name);
+    if (okTop < 0) return box;
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kOk), okTop + MessageLayout::kOk.height / 2);
+    const Picture gone = Shot(name + "-gone", [](const Picture& p) { return NoticeOkTop(p) < 0; });
+    EXPECT_LT(NoticeOkTop(gone), 0) << "the message box stayed" << Saw(name + "-gone");
     return box;
 }
 

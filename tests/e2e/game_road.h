@@ -60,19 +60,36 @@ struct ItemsLayout {
     static constexpr int kInvLeft = kBagLeft - kInventoryWidth;
     static constexpr int kBankLeft = kInvLeft - kWareHouseWidth;
     static constexpr Area kBag{kBagLeft, kTop, kBagWidth, 367};
+    static constexpr Area kInventory{kInvLeft, kTop, kInventoryWidth, 367};
     /// A cell of the bag's page: six 33-pixel cells a row from (4, 27) in the bag.
     static constexpr Area BagCell(int n) {
         return {kBagLeft + 4 + 33 * (n % 6), kTop + 27 + 33 * (n / 6), 33, 33};
     }
 };
 
-/// The NPC service window, centred on the screen: its service buttons 230 x 21 from (12, 170) in it, one
-/// every 26 pixels. The merchant offers her store, her refines, her repairs and "Cancel."; the chieftain
-/// his treasure door, his lottery, the guild register, his buff and "Cancel.".
+/// The bag at its place: its gold edge down its left side below its page tabs, which stand 23 high along
+/// its top.
+inline double BagEdgeShare(const Picture& p) {
+    constexpr int kTabs = 23;
+    return ArtShare(
+        p, Area{ItemsLayout::kBagLeft, ItemsLayout::kTop + kTabs, 1, ItemsLayout::kBag.height - kTabs},
+        datagen::kFrameGold);
+}
+inline bool BagShown(const Picture& p) {
+    return BagEdgeShare(p) > 0.9;
+}
+inline bool BagGone(const Picture& p) {
+    return BagEdgeShare(p) < 0.3;
+}
+
+/// The NPC service window, 254 x 368 centred on the screen: its service buttons 230 x 21 from (12, 170) in
+/// it, one every 26 pixels. The merchant offers her store, her refines, her repairs, her talk and
+/// "Cancel."; the chieftain his treasure door, his lottery, the guild register, his buff and "Cancel.".
 struct NpcLayout {
     static constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
+    static constexpr Area kWindow{kLeft, kTop, 254, 368};
     static constexpr int kButtonX = kLeft + 12 + 115;
-    static constexpr Area kButtons{kLeft + 12, kTop + 170, 230, 3 * 26};
+    static constexpr Area Button(int n) { return {kLeft + 12, kTop + 170 + 26 * n, 230, 21}; }
     static constexpr int ButtonY(int n) { return kTop + 170 + 26 * n + 10; }
     enum MerchantService { kStore, kRefine, kRepair, kChat };
     enum ChieftainService { kTreasure, kLottery, kGuild, kBuff };
@@ -89,12 +106,32 @@ struct ServiceLayout {
     }
 };
 
-/// The message box in the middle of the screen, 254 wide, 139 high and more for long texts; its OK button,
-/// 77 wide and 87 in, is found by its face below the text.
+/// The message box in the middle of the screen, 254 wide, 139 high and more for long texts. Its buttons are
+/// 77 x 20: a question's Yes 47 and No 131 pixels in, 74 down; a notice's OK 87 in, 74 down in a box of
+/// one or two lines and lower below a longer text.
 struct MessageLayout {
     static constexpr Area kBox{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
-    static constexpr Area kButtonColumn{kWidth / 2 - 127 + 87 + 8, kHeight / 2 - 69 + 60, 60, 200};
+    static constexpr Area kYes{kBox.left + 47, kBox.top + 74, 77, 20};
+    static constexpr Area kNo{kBox.left + 131, kBox.top + 74, 77, 20};
+    static constexpr Area kOk{kBox.left + 87, kBox.top + 74, 77, 20};
+    /// The rows the OK button's top may take below a text of any length.
+    static constexpr int kOkLowest = kBox.top + 74 + 200;
+    static constexpr int CentreX(Area a) { return a.left + a.width / 2; }
+    static constexpr int CentreY(Area a) { return a.top + a.height / 2; }
 };
+
+/// A question in the message box: its Yes and No buttons at their places.
+inline bool QuestionShown(const Picture& p) {
+    return ButtonAt(p, MessageLayout::kYes) && ButtonAt(p, MessageLayout::kNo);
+}
+/// A notice in the message box: the top row of its OK button, -1 when none stands in the box.
+inline int NoticeOkTop(const Picture& p) {
+    for (int top = MessageLayout::kOk.top; top <= MessageLayout::kOkLowest; ++top)
+        if (ButtonAt(p,
+                     Area{MessageLayout::kOk.left, top, MessageLayout::kOk.width, MessageLayout::kOk.height}))
+            return top;
+    return -1;
+}
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -161,7 +198,7 @@ inline bool IsPotionRed(int r, int g, int b) {
 inline bool IsScrollParchment(int r, int g, int b) {
     return r > 200 && g > 185 && b > 120 && b < 175;
 }
-/// The NPC window's service buttons, in any of their three looks (the message boxes' buttons too).
+/// The NPC window's service buttons, in any of their three looks.
 inline bool IsNpcButton(int r, int g, int b) {
     return r < 100 && b >= 75 && b - r >= 35 && b - g >= 30;
 }
@@ -218,6 +255,10 @@ protected:
     }
     /// Polls `done` until it holds or the patience runs out; whether it held.
     bool Until(const std::function<bool()>& done, Patience patience);
+    /// The pixels of the colour in the area once two looks a world step apart find them (at least 50) at
+    /// the same place: a held creature that the client still walks to the end of its last step is clicked
+    /// where it stops. The last look's when the patience runs out first.
+    PixelSet Settled(Area where, ColourTest is, Patience patience);
 
     /// The picture once `ready` holds for it, looked at after each frame the client draws, saved as the
     /// named artefact; the last one seen when it never did (the caller's checks then say what is wrong,
@@ -276,7 +317,7 @@ protected:
     void StoreStep(const Picture& before);
     void RepairStep(const Picture& before);
     void RepairScrollStep(const Picture& before);
-    void RepairWornSword(const std::string& prefix, const Picture& before, const Picture& open, int repairs);
+    void RepairWornSword(const std::string& prefix, const Picture& open, int repairs);
     void OwnStandStep(const Picture& before);
     void QuickSlotStep(const Picture& before);
     void OtherStandStep(const Picture& before);

@@ -29,14 +29,56 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
 
     TypeLogon();
     ASSERT_TRUE(Received(kLogonRequest, 1, "no logon reached the server"));
-    const e2e::Picture avatars = NextScreen("03-avatar-selection", login);
+    const e2e::Picture firstSelection = NextScreen("03-avatar-selection", login);
 
+    // The exit window stands over the own avatar, which the camera keeps in the middle and which may still
+    // move: its buttons at their rows show it.
+    const auto openExitWindow = [&](const std::string& name, const e2e::Picture& before) {
+        EXPECT_FALSE(ShowsExitWindow(before)) << "an exit window before its key";
+        m_x->Key("0");
+        const e2e::Picture shown = Shot(name, ShowsExitWindow);
+        EXPECT_TRUE(ShowsExitWindow(shown)) << "no exit window" << Saw(name);
+        return shown;
+    };
+
+    // A new avatar before any other entry: the creation screen, the middle nation picked, a name typed and
+    // OK; the avatar stands in the third slot and enters its start world, which is drawn.
+    m_x->Click(Layout::kCreateX, Layout::kMenuY);
+    const e2e::Picture nations = NextScreen("03a-avatar-creation", firstSelection);
+    m_x->Click(kWidth / 2, Layout::kNationY);
+    const auto nameWindow = [&](const e2e::Picture& p) {
+        return ChangedShare(p, nations, Layout::kNameWindow) > 0.3;
+    };
+    const e2e::Picture naming = Shot("03b-name-window", nameWindow);
+    ASSERT_TRUE(nameWindow(naming)) << "no name window over the picked nation" << Saw("03b-name-window");
+    m_x->Type("Brannoc");
+    m_x->Click(Layout::kNameOkX, Layout::kNameOkY);
+    ASSERT_TRUE(Received(kCreateAvatarRequest, 1, "no creation request"));
+    EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
+    const e2e::Picture three = NextScreen("03c-avatar-selection-three", naming);
+    m_x->Click(Layout::kSlot3X, Layout::kSlotY);
+    m_x->Click(Layout::BoardEnterX(3), Layout::kBoardEnterY);
+    ASSERT_TRUE(Received(kEnterSessionRequest, 1, "the created avatar did not enter the world"));
+    EXPECT_EQ(m_world->EnteredSlot(), 3);
+    const e2e::Picture created = Steady("03d-created-avatar-in-world", [&](const e2e::Picture& p) {
+        return ShowsWorld(p) && OwnPlateWidth(p) > 0;
+    });
+    EXPECT_TRUE(ShowsWorld(created)) << "no world around the created avatar"
+                                     << Saw("03d-created-avatar-in-world");
+    EXPECT_GT(OwnPlateWidth(created), 0)
+        << "no name plate over the created avatar" << Saw("03d-created-avatar-in-world");
+
+    // Back at the selection, the first avatar enters, and the road goes on with it.
+    const e2e::Picture leaveCreated = openExitWindow("03e-exit-window", created);
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
+    ASSERT_TRUE(Received(kLeaveSessionRequest, 1, "the session was not left"));
+    const e2e::Picture avatars = NextScreen("03f-avatar-selection-again", leaveCreated);
     m_x->Click(Layout::kSlotX, Layout::kSlotY);
     m_x->Click(Layout::BoardEnterX(), Layout::kBoardEnterY);
     const e2e::Picture loading =
         Shot("04-loading", [&](const e2e::Picture& p) { return IsScreen(p) && Differs(p, avatars); });
     EXPECT_TRUE(IsScreen(loading)) << Saw("04-loading");
-    ASSERT_TRUE(Received(kEnterSessionRequest, 1, "the client did not enter the world"));
+    ASSERT_TRUE(Received(kEnterSessionRequest, 2, "the client did not enter the world"));
     // The world once it stands still, the own avatar's name plate over its head.
     const auto inWorld = [&](const e2e::Picture& p) {
         return ShowsWorld(p) && Differs(p, avatars) && OwnPlateWidth(p) > 0;
@@ -161,24 +203,14 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // The fights with the village's other monsters take the own avatar away from the start: they come last.
     VillageMonstersStep();
 
-    // The exit window covers a small part of the world: its own area must change.
-    const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
-    const auto openExitWindow = [&](const std::string& name, const e2e::Picture& before) {
-        m_x->Key("0");
-        const e2e::Picture shown =
-            Shot(name, [&](const e2e::Picture& p) { return ChangedShare(p, before, exitArea) > 0.05; });
-        EXPECT_GT(ChangedShare(shown, before, exitArea), 0.05) << "no exit window" << Saw(name);
-        return shown;
-    };
-
     // Back to the avatar selection; the second avatar enters, and the plate over the own avatar names it.
     const e2e::Picture toAvatars = openExitWindow("08-exit-window", up);
     m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
-    ASSERT_TRUE(Received(kLeaveSessionRequest, 1, "the session was not left"));
+    ASSERT_TRUE(Received(kLeaveSessionRequest, 2, "the session was not left"));
     NextScreen("09-avatar-selection-again", toAvatars);
     m_x->Click(Layout::kSlot2X, Layout::kSlotY);
     m_x->Click(Layout::BoardEnterX(2), Layout::kBoardEnterY);
-    ASSERT_TRUE(Received(kEnterSessionRequest, 2, "the second avatar did not enter the world"));
+    ASSERT_TRUE(Received(kEnterSessionRequest, 3, "the second avatar did not enter the world"));
     const e2e::Picture second = Steady("10-second-avatar-in-world", [&](const e2e::Picture& p) {
         return ShowsWorld(p) && OwnPlateWidth(p) > 0;
     });
@@ -190,36 +222,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
         << "the plate still names the first avatar (\"Aldric\", not \"Sefa\")"
         << Saw("10-second-avatar-in-world");
 
-    // A new avatar: back at the selection, the creation screen, the middle nation picked, a name typed and
-    // OK; the avatar stands in the third slot and enters the world.
-    const e2e::Picture toCreate = openExitWindow("10a-exit-window", second);
-    m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
-    ASSERT_TRUE(Received(kLeaveSessionRequest, 2, "the session was not left"));
-    const e2e::Picture selectAgain = NextScreen("10b-avatar-selection", toCreate);
-    m_x->Click(Layout::kCreateX, Layout::kMenuY);
-    const e2e::Picture nations = NextScreen("10c-avatar-creation", selectAgain);
-    m_x->Click(kWidth / 2, Layout::kNationY);
-    const auto nameWindow = [&](const e2e::Picture& p) {
-        return ChangedShare(p, nations, Layout::kNameWindow) > 0.3;
-    };
-    const e2e::Picture naming = Shot("10d-name-window", nameWindow);
-    ASSERT_TRUE(nameWindow(naming)) << "no name window over the picked nation" << Saw("10d-name-window");
-    m_x->Type("Brannoc");
-    m_x->Click(Layout::kNameOkX, Layout::kNameOkY);
-    ASSERT_TRUE(Received(kCreateAvatarRequest, 1, "no creation request"));
-    EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
-    const e2e::Picture three = NextScreen("10e-avatar-selection-three", naming);
-    m_x->Click(Layout::kSlot3X, Layout::kSlotY);
-    m_x->Click(Layout::BoardEnterX(3), Layout::kBoardEnterY);
-    ASSERT_TRUE(Received(kEnterSessionRequest, 3, "the created avatar did not enter the world"));
-    EXPECT_EQ(m_world->EnteredSlot(), 3);
-    const e2e::Picture created = Steady("10f-created-avatar-in-world", [&](const e2e::Picture& p) {
-        return ShowsWorld(p) && OwnPlateWidth(p) > 0;
-    });
-    EXPECT_GT(OwnPlateWidth(created), 0)
-        << "no name plate over the created avatar" << Saw("10f-created-avatar-in-world");
-
-    const e2e::Picture exitWindow = openExitWindow("11-exit-window", created);
+    const e2e::Picture exitWindow = openExitWindow("11-exit-window", second);
     m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
     ASSERT_TRUE(Received(kLeaveSessionRequest, 3, "the session was not left"));
     const e2e::Picture again = ServerSelection("12-server-selection-again");

@@ -160,20 +160,35 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
     const pid_t launcher = WaitForProgram("tellwyn", std::chrono::minutes(10));
     ASSERT_GT(launcher, 0) << "the launcher did not start:\n" << ScriptOutput();
     ASSERT_TRUE(m_x->FindWindowOf(launcher, 60s)) << "the launcher showed no window";
-    // The launcher counts no frames: its clicks wait for nothing, and Start is clicked until the launcher
-    // has handed over (it does nothing while its update runs).
+    // The launcher counts no frames: its clicks wait for nothing. Start does nothing while the update runs,
+    // and the update may take minutes on a busy machine without anything being wrong: each of its transfers
+    // may go a minute without data before it gives up, an update list two minutes in all. So Start is
+    // clicked until the launcher has started the client, and no longer: a click after that would land on
+    // whatever window stands there then. The launcher then ends, under the sanitizers after its exit checks.
     m_x->SetFrameWait([](int) {});
-    const bool handedOver = testsupport::WaitUntil(
+    const fs::path launcherProgram = m_demo / "install" / "tellwyn";
+    const fs::path launcherLog = m_demo / "config" / "Kivo" / "Orvik" / "Tellwyn.log";
+    pid_t client = -1;
+    const bool started = testsupport::WaitUntil(
         [&] {
-            if (Running(m_demo / "install" / "tellwyn") < 0) return true;
+            if ((client = Running(m_demo / "install" / "corvane")) > 0) return true;
+            if (!Runs(launcher, launcherProgram)) return true;
             m_x->Click(68 + 102, 622 + 37);
             return false;
         },
-        std::chrono::minutes(2), 500ms);
-    ASSERT_TRUE(handedOver) << "Start did not end the launcher:\n" << ScriptOutput();
+        std::chrono::minutes(10), 500ms);
+    if (client <= 0) SavePng(m_x->Grab(), m_artefacts / "00-launcher.png");
+    ASSERT_GT(client, 0) << (started ? "the launcher ended without starting the client:\n"
+                                     : "Start started no client:\n")
+                         << ScriptOutput() << "its log:\n"
+                         << ReadWholeFile(launcherLog) << Saw("00-launcher");
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !Runs(launcher, launcherProgram); }, 2min, 20ms))
+        << "Start did not end the launcher:\n"
+        << ScriptOutput() << "its log:\n"
+        << ReadWholeFile(launcherLog);
+    std::error_code ec;
+    fs::copy_file(launcherLog, m_artefacts / "Tellwyn.log", fs::copy_options::overwrite_existing, ec);
 
-    const pid_t client = WaitForProgram("corvane", 60s);
-    ASSERT_GT(client, 0) << "Start started no client:\n" << ScriptOutput();
     std::smatch world;
     const std::string output = ScriptOutput();
     ASSERT_TRUE(std::regex_search(output, world, std::regex("world on 127\\.0\\.0\\.1:([0-9]+)"))) << output;
@@ -204,11 +219,9 @@ TEST_F(LauncherRoadTest, StartHandsOverToAClientThatLogsOnAndTheWorldStopsOnceIt
     EXPECT_TRUE(ShowsWorld(inWorld)) << "no world" << Saw("04-in-world");
 
     // The player leaves through the exit window; the script then stops the world and ends.
-    const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
     m_x->Key("0");
-    const Picture exitWindow =
-        Shot("05-exit-window", [&](const Picture& p) { return ChangedShare(p, inWorld, exitArea) > 0.05; });
-    EXPECT_GT(ChangedShare(exitWindow, inWorld, exitArea), 0.05) << "no exit window" << Saw("05-exit-window");
+    const Picture exitWindow = Shot("05-exit-window", ShowsExitWindow);
+    EXPECT_TRUE(ShowsExitWindow(exitWindow)) << "no exit window" << Saw("05-exit-window");
     m_x->Click(Layout::kExitX, Layout::ExitRowY(3));
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !Runs(client, clientProgram); }, 60s, 20ms))
         << "the client did not end";

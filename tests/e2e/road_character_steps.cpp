@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/game_road.h"
 #include "tools/datagen/demo_ids.h"
@@ -12,10 +13,9 @@ namespace e2e {
 
 namespace {
 
-// Where the duel shows itself: the bet page left of the inventory, the question box in the middle, and
+// Where the duel shows itself: the bet page left of the inventory, the question in the message box, and
 // the win banner's magenta, drawn whole at its full size, over the middle.
 constexpr Area kBetPage{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
-constexpr Area kDuelQuestion{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
 bool WinBannerShown(const e2e::Picture& p) {
     const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
     return FindPixels(p, Area{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80}, isWinBanner).count > 2000;
@@ -44,6 +44,7 @@ bool IsThrustIcon(int r, int g, int b) {
 // points; the HP gauge in the top-left corner.
 constexpr int kPageLeft = kWidth - 254 - 221 - 253;
 constexpr int kPageTop = 64;
+constexpr Area kPage{kPageLeft, kPageTop, 254, 388};
 constexpr Area kPowerPlus{kPageLeft + 91, kPageTop + 125, 16, 16};
 constexpr Area kFreePoints{kPageLeft + 180, kPageTop + 104, 40, 16};
 constexpr Area kHPBarStart{35, 8, 10, 10};
@@ -163,12 +164,11 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
     EXPECT_GT(FindPixels(before, kHPBarStart, IsGaugeRed).count, 20) << "no HP gauge";
     EXPECT_EQ(FindPixels(before, kHPBarEnd, IsGaugeRed).count, 0) << "the HP gauge is full after the fight";
 
+    ASSERT_FALSE(WindowAt(before, kPage)) << "a character page before its key";
     m_x->Key("1");
-    const e2e::Picture page = Shot("07i-character-page", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kFreePoints) > 0.05;
-    });
-    EXPECT_GT(ChangedShare(page, before, kFreePoints), 0.05)
-        << "no character page" << Saw("07i-character-page");
+    const e2e::Picture page =
+        Shot("07i-character-page", [](const e2e::Picture& p) { return WindowAt(p, kPage); });
+    ASSERT_TRUE(WindowAt(page, kPage)) << "no character page" << Saw("07i-character-page");
     m_x->Click(kPowerPlus.left + kPowerPlus.width / 2, kPowerPlus.top + kPowerPlus.height / 2);
     const e2e::Picture box = Shot("07i-point-box", [&](const e2e::Picture& p) { return Differs(p, page); });
     m_x->Key("Return");
@@ -180,10 +180,9 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
     EXPECT_TRUE(raised(after)) << "the page does not show the point spent" << Saw("07i-stat-raised");
 
     m_x->Key("1");
-    const e2e::Picture closed = Shot("07i-character-page-closed", [&](const e2e::Picture& p) {
-        return ChangedShare(p, after, kFreePoints) > 0.05;
-    });
-    EXPECT_GT(ChangedShare(closed, after, kFreePoints), 0.05)
+    const e2e::Picture closed =
+        Shot("07i-character-page-closed", [](const e2e::Picture& p) { return NoWindowAt(p, kPage); });
+    EXPECT_TRUE(NoWindowAt(closed, kPage))
         << "the character page stayed open" << Saw("07i-character-page-closed");
 }
 
@@ -195,33 +194,32 @@ void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
 void GameRoadTest::DuelStep() {
     constexpr uint16_t kDuelResponse = 5102;
     const e2e::Picture before = m_x->Grab();
+    ASSERT_FALSE(QuestionShown(before)) << "a question stands before the challenge";
     m_world->ChallengeOwnAvatar();
-    const e2e::Picture asked = Shot("07p-duel-question", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kDuelQuestion) > 0.2;
-    });
-    ASSERT_GT(ChangedShare(asked, before, kDuelQuestion), 0.2)
-        << "no duel question" << Saw("07p-duel-question");
-    m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
+    const e2e::Picture asked = Shot("07p-duel-question", QuestionShown);
+    ASSERT_TRUE(QuestionShown(asked)) << "no duel question" << Saw("07p-duel-question");
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kDuelResponse, 1, "the challenge was not answered"));
     FightAcceptedDuel("07p", before, false);
 }
 
-/// An accepted duel from its answer on: the bet page opens over `before`, the world starts the duel,
+/// An accepted duel from its answer on: the bet page, not shown `before`, opens, the world starts the duel,
 /// which closes the page, and runs it: the duel goes on past the other avatar's first blow. The world then
 /// fells the other avatar, which ends the duel in the own avatar's win; the banner stands until it goes.
 void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before, bool strikeBack) {
-    const e2e::Picture open = Shot(prefix + "-duel-bet-page", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kBetPage) > 0.3;
-    });
-    EXPECT_GT(ChangedShare(open, before, kBetPage), 0.3) << "no bet page" << Saw(prefix + "-duel-bet-page");
+    const auto betPage = [](const e2e::Picture& p) { return WindowAt(p, kBetPage); };
+    const auto noBetPage = [](const e2e::Picture& p) { return NoWindowAt(p, kBetPage); };
+    EXPECT_TRUE(noBetPage(before)) << "a bet page before the duel";
+    const e2e::Picture open = Shot(prefix + "-duel-bet-page", betPage);
+    EXPECT_TRUE(betPage(open)) << "no bet page" << Saw(prefix + "-duel-bet-page");
     const float hp = m_world->OwnHP();
     EXPECT_TRUE(Until([&] { return m_world->DuelRunning() && m_world->OwnHP() < hp; }, kPatience))
         << "the other avatar struck no blow in a running duel";
     // The world's clock waits while the road looks: no blow fells the own avatar meanwhile.
     m_world->HoldClock(true);
-    const e2e::Picture running = Shot(prefix + "-duel-running", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kBetPage) < 0.3;
-    });
+    const e2e::Picture running = Shot(prefix + "-duel-running", noBetPage);
+    EXPECT_TRUE(noBetPage(running)) << "the running duel left the bet page open"
+                                    << Saw(prefix + "-duel-running");
     EXPECT_FALSE(WinBannerShown(running)) << "the duel ended at its start" << Saw(prefix + "-duel-running");
     EXPECT_TRUE(m_world->DuelRunning());
     // The duel runs both ways: the opponent, set beside the own avatar at the start, is named in the
@@ -252,8 +250,7 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
     m_world->HoldClock(false);
     const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown);
     EXPECT_TRUE(WinBannerShown(won)) << "no win banner" << Saw(prefix + "-duel-won");
-    EXPECT_LT(ChangedShare(won, before, kBetPage), 0.3)
-        << "the bet page is still open" << Saw(prefix + "-duel-won");
+    EXPECT_TRUE(noBetPage(won)) << "the bet page is still open" << Saw(prefix + "-duel-won");
     const e2e::Picture over =
         Shot(prefix + "-duel-over", [](const e2e::Picture& p) { return !WinBannerShown(p); });
     EXPECT_FALSE(WinBannerShown(over)) << "the win banner stays" << Saw(prefix + "-duel-over");
@@ -266,70 +263,67 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
 /// and the other avatar, held still while it was clicked, paces on.
 void GameRoadTest::DuelChallengeStep() {
     constexpr uint16_t kDuelRequest = 5101;
-    // The menu's buttons, each a picture framed in gold, in a column 50 pixels right of the pointer and
-    // from 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
-    const auto isActionButton = [](int r, int g, int b) {
-        return std::abs(r - 178) <= 20 && std::abs(g - 150) <= 20 && std::abs(b - 92) <= 20;
+    // The menu 50 pixels right of the pointer and 100 above it: its 32 x 22 title frame, then its buttons in
+    // one column below it, each a picture in a frame of the interface's gold. The world shows that gold
+    // too (the minimap's frame may reach into the column): the frames are looked for whole at their places.
+    // The duel button is the fourth, 121 pixels below the menu's top.
+    const auto menuFrames = [](int x, int y) {
+        std::vector<Area> frames{{x + 50, y - 100, 32, 22}};
+        for (const auto& [top, size] : {std::pair{22, 32}, {55, 32}, {88, 32}, {121, 32}, {154, 31}})
+            frames.push_back(Area{x + 50, y - 100 + top, size, size});
+        return frames;
     };
-    const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
+    const auto framedShare = [&](const e2e::Picture& p, int x, int y, bool least) {
+        double share = least ? 1.0 : 0.0;
+        for (const Area& frame : menuFrames(x, y)) {
+            const double edge = EdgeShare(p, frame, datagen::kFrameGold);
+            share = least ? std::min(share, edge) : std::max(share, edge);
+        }
+        return share;
+    };
+    const auto menuShown = [&](const e2e::Picture& p, int x, int y) {
+        return framedShare(p, x, y, true) > 0.9;
+    };
+    const auto menuGone = [&](const e2e::Picture& p, int x, int y) {
+        return framedShare(p, x, y, false) < 0.3;
+    };
 
     // The other avatar paces right of the own one, which the camera keeps in the middle (as for the
     // balloon over it), below the minimap; nothing else there wears cloth. Held, it stops where its
     // walk ends.
     m_world->HoldOtherAvatar(true);
     const Area pacingGround{kWidth / 2 + 100, 200, kWidth / 2 - 100, kHeight - 200 - 180};
-    const auto findOther = [&](const e2e::Picture& p) { return FindPixels(p, pacingGround, IsCloth); };
     // The client walks the held avatar to the end of its last step at its own frame rate: on a busy
     // machine that takes longer than the server's hold. A click before it stands still lands on the
-    // ground and walks the own avatar away, so wait until two pictures a step apart agree on its place.
-    const auto settled = [&]() {
-        PixelSet last = findOther(m_x->Grab());
-        PixelSet now = last;
-        Until(
-            [&] {
-                Gap(kStep);
-                now = findOther(m_x->Grab());
-                const bool still = now.count >= 50 && last.count >= 50 &&
-                                   std::abs(now.CentreX() - last.CentreX()) <= 2 &&
-                                   std::abs(now.CentreY() - last.CentreY()) <= 2;
-                last = now;
-                return still;
-            },
-            kPatience);
-        return now;
-    };
+    // ground and walks the own avatar away.
     const e2e::Picture before = m_x->Grab();
     const size_t asked = m_server->CountReceived(kDuelRequest);
-    bool menuShown = false;
+    bool opened = false;
     int x = 0, y = 0;
     PixelSet other;
-    for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
-        other = settled();
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        other = Settled(pacingGround, IsCloth, kPatience);
         if (other.count < 50) break;
         x = other.CentreX(), y = other.CentreY() + 10 * attempt;
         m_x->ClickHolding("Shift_L", x, y);
         const e2e::Picture menu = Shot(
-            "07v-duel-actions-menu",
-            [&](const e2e::Picture& p) { return FindPixels(p, menuAt(x, y), isActionButton).count > 600; },
-            kGlance);
-        menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 600;
+            "07v-duel-actions-menu", [&](const e2e::Picture& p) { return menuShown(p, x, y); }, kGlance);
+        opened = menuShown(menu, x, y);
     }
     m_world->HoldOtherAvatar(false);
     // What the search saw, for whoever reads the artefacts.
-    if (!menuShown) e2e::SavePng(m_x->Grab(), m_artefacts / "07v-other-not-found.png");
-    ASSERT_TRUE(menuShown) << "a Shift+click on the other avatar opened no actions menu (" << other.count
-                           << " pixels of its cloth found, last click at " << x << ", " << y << ")"
-                           << Saw("07v-other-not-found");
+    if (!opened) e2e::SavePng(m_x->Grab(), m_artefacts / "07v-other-not-found.png");
+    ASSERT_TRUE(opened) << "a Shift+click on the other avatar opened no actions menu (" << other.count
+                        << " pixels of its cloth found, last click at " << x << ", " << y << ")"
+                        << Saw("07v-other-not-found");
 
     m_x->Click(x + 50 + 16, y - 100 + 121 + 16);
-    const e2e::Picture challenge = Shot("07v-duel-challenge-question", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kDuelQuestion) > 0.2;
-    });
-    ASSERT_GT(ChangedShare(challenge, before, kDuelQuestion), 0.2)
+    const e2e::Picture challenge = Shot("07v-duel-challenge-question", QuestionShown);
+    ASSERT_TRUE(QuestionShown(challenge))
         << "the duel button asked no question" << Saw("07v-duel-challenge-question");
-    EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 100)
+    EXPECT_TRUE(menuGone(challenge, x, y))
         << "the actions menu is still open" << Saw("07v-duel-challenge-question");
-    m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kDuelRequest, asked + 1, "the challenge did not reach the server"));
     FightAcceptedDuel("07v", before, true);
 }

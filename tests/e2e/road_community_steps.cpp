@@ -36,11 +36,6 @@ bool IsQuestGreen(int r, int g, int b) {
 bool IsQuestWhite(int r, int g, int b) {
     return r > 220 && g > 220 && b > 220;
 }
-// The quest window's gilt edge.
-bool IsQuestEdge(int r, int g, int b) {
-    return r > 160 && r < 195 && g > 135 && g < 165 && b > 75 && b < 110;
-}
-
 /// The quiz's answer buttons in their normal and hover looks: greens the grass does not have.
 bool IsQuizButton(int r, int g, int b) {
     const auto near = [&](int R, int G, int B) {
@@ -213,15 +208,43 @@ void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
             levelsDiffer += IsWhiteText(own[0], own[1], own[2]) != IsWhiteText(other[0], other[1], other[2]);
         }
     EXPECT_GT(levelsDiffer, 10) << "both members show the same level" << Saw("07m-party-of-two");
+    // A second look: the window lies whole on the screen, its close button's mark in the button's middle at
+    // the right edge, and each member's gauge runs clear of the line's words (no gauge red inside the box
+    // around the level and the name).
+    const PixelSet closeMark = FindPixels(joined, Area{kWidth - 42, party.top + 3, 42, 18}, IsPartyGauge);
+    EXPECT_GT(closeMark.count, 20) << "no close button" << Saw("07m-party-of-two");
+    EXPECT_NEAR(closeMark.CentreX(), kWidth - 21, 2) << "the close button is cut" << Saw("07m-party-of-two");
+    for (int line = 1; line <= 2; ++line) {
+        const Area row{party.left + 6, party.top + 23 * line, 173 - 6, 22};
+        Area words{row.left + row.width, row.top + row.height, 0, 0};
+        int right = row.left, bottom = row.top;
+        for (int y = row.top; y < row.top + row.height; ++y)
+            for (int x = row.left; x < row.left + row.width; ++x) {
+                const uint8_t* p = joined.At(x, y);
+                if (!IsWhiteText(p[0], p[1], p[2])) continue;
+                words.left = std::min(words.left, x);
+                words.top = std::min(words.top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        words.width = right - words.left;
+        words.height = bottom - words.top;
+        ASSERT_GT(words.width, 0) << "no words in line " << line << Saw("07m-party-of-two");
+        EXPECT_EQ(FindPixels(joined, words, IsPartyGauge).count, 0)
+            << "a gauge runs through the words of line " << line << Saw("07m-party-of-two");
+    }
 
     // Leave: the button below the lines, then OK in the party's own question box (centred).
     m_x->Click(party.left + 48, party.top + 3 * 23 + 2 + 12);
-    Shot("07m-party-leave-question", [&](const e2e::Picture& p) { return Differs(p, joined); });
-    m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
+    const e2e::Picture question = Shot("07m-party-leave-question", QuestionShown);
+    ASSERT_TRUE(QuestionShown(question))
+        << "the leave button asked no question" << Saw("07m-party-leave-question");
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kLeaveRequest, 1, "leaving did not reach the server"));
     const e2e::Picture left =
-        Shot("07m-party-left", [&](const e2e::Picture& p) { return !twoGauges(p) && Differs(p, joined); });
+        Shot("07m-party-left", [&](const e2e::Picture& p) { return !twoGauges(p) && !QuestionShown(p); });
     EXPECT_FALSE(twoGauges(left)) << "the party window is still open" << Saw("07m-party-left");
+    EXPECT_FALSE(QuestionShown(left)) << "the question stayed" << Saw("07m-party-left");
     EXPECT_EQ(m_world->PartyLeaves(), 1);
 
     // A friend: listed by the world, shown online (its whisper button) in the friend list.
@@ -256,7 +279,8 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     };
     const Area questArea{kQuestLeft, kQuestTop, 422, 368};
     m_x->Key("5");
-    const auto windowShown = [&](const e2e::Picture& p) { return more(p, questArea, IsQuestEdge, 500); };
+    const auto windowShown = [&](const e2e::Picture& p) { return WindowAt(p, questArea); };
+    const auto windowGone = [&](const e2e::Picture& p) { return NoWindowAt(p, questArea); };
     const e2e::Picture window = Shot("07r-quest-window", windowShown);
     EXPECT_TRUE(windowShown(window)) << "the '5' key opened no quest window" << Saw("07r-quest-window");
     // The wolf quest's row: its yellow first line, then the green kill line.
@@ -279,7 +303,7 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     m_x->Key("5");
     const auto tracked = [&](const e2e::Picture& p) {
         return more(p, kTrackerText, IsQuestYellow, 20) && more(p, kTrackerText, IsQuestWhite, 20) &&
-               !windowShown(p);
+               windowGone(p);
     };
     const e2e::Picture tracker = Shot("07r-tracker", tracked);
     EXPECT_TRUE(tracked(tracker)) << "the tracker does not show the wolf quest" << Saw("07r-tracker");
@@ -289,7 +313,7 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     m_x->Click(kOpenTrackerX, kOpenTrackerY);
     m_x->Key("5");
     const auto gone = [&](const e2e::Picture& p) {
-        return !more(p, kTrackerText, IsQuestYellow, 20) && !windowShown(p);
+        return !more(p, kTrackerText, IsQuestYellow, 20) && windowGone(p);
     };
     const e2e::Picture closed = Shot("07r-quest-closed", gone);
     EXPECT_TRUE(gone(closed)) << "the quest window or the tracker is still shown" << Saw("07r-quest-closed");
@@ -305,15 +329,16 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
     constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
     const Area window{kLeft, kTop, 254, 368};
     const Area answers{kLeft + 12, kTop + 250, 230, 21};
-    constexpr int kOKX = kWidth / 2 - 127 + 87 + 38, kOKY = kHeight / 2 - 69 + 74 + 10;
     const Area messages{0, kHeight - 61 - 130, 300, 130};
-    const auto windowShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, window) > 0.5; };
+    const auto boxShown = [](const e2e::Picture& p) { return NoticeOkTop(p) >= 0; };
     const auto quizShown = [&](const e2e::Picture& p) {
         return FindPixels(p, answers, IsQuizButton).count > 500;
     };
 
+    ASSERT_TRUE(NoWindowAt(before, window)) << "a window stands where the NPC window opens";
     const e2e::Picture open = OpenMerchantServices("07s-npc-window");
-    ASSERT_TRUE(windowShown(open)) << "clicking the merchant opened no NPC window" << Saw("07s-npc-window");
+    ASSERT_TRUE(NpcWindowShown(open))
+        << "clicking the merchant opened no NPC window" << Saw("07s-npc-window");
 
     const size_t asked = m_server->CountReceived(kQuizRequest);
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kChat));
@@ -325,23 +350,23 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
     Received(kQuizRequest, asked + 1, "the answer did not reach the server");
     EXPECT_EQ(m_world->QuizAnswers(), 1);
     const auto replied = [&](const e2e::Picture& p) {
-        return !quizShown(p) && FindPixels(p, messages, IsRewardGreen).count > greenBefore + 20;
+        return !quizShown(p) && FindPixels(p, messages, IsRewardGreen).count > greenBefore + 20 &&
+               boxShown(p);
     };
     const e2e::Picture reply = Shot("07s-quiz-message-box", replied);
     EXPECT_FALSE(quizShown(reply)) << "the reply's message box does not stand in for the quiz"
                                    << Saw("07s-quiz-message-box");
     EXPECT_GT(FindPixels(reply, messages, IsRewardGreen).count, greenBefore + 20)
         << "no \"You have received 50 experience.\" line" << Saw("07s-quiz-message-box");
-    EXPECT_GT(ChangedShare(reply, before, Area{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139}), 0.3)
-        << "no message box" << Saw("07s-quiz-message-box");
+    const int okTop = NoticeOkTop(reply);
+    ASSERT_GE(okTop, 0) << "no message box" << Saw("07s-quiz-message-box");
 
     // The talk is over when its message box has gone and neither the quiz nor the service window took its
     // place.
-    const Area box{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
     const auto talkOver = [&](const e2e::Picture& p) {
-        return ChangedShare(p, reply, box) > 0.3 && !quizShown(p) && !NpcWindowShown(p);
+        return !boxShown(p) && !quizShown(p) && !NpcWindowShown(p);
     };
-    m_x->Click(kOKX, kOKY);
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kOk), okTop + MessageLayout::kOk.height / 2);
     const e2e::Picture closed = Shot("07s-quiz-closed", talkOver);
     EXPECT_TRUE(talkOver(closed)) << "the talk did not end" << Saw("07s-quiz-closed");
 }
@@ -370,7 +395,7 @@ void GameRoadTest::NameChangeStep(const Picture& before) {
     ASSERT_TRUE(scrollShown(open)) << "no scroll of renaming in the bag's cell 16"
                                    << Saw("07zb-rename-scroll");
     m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
-    const auto windowShown = [&](const Picture& p) { return ChangedShare(p, open, window) > 0.5; };
+    const auto windowShown = [&](const Picture& p) { return WindowAt(p, window); };
     const Picture asked = Shot("07zb-rename-window", windowShown);
     ASSERT_TRUE(windowShown(asked)) << "the scroll opened no name change" << Saw("07zb-rename-window");
     EXPECT_TRUE(scrollShown(asked)) << "the scroll left the bag before the rename"
@@ -402,11 +427,8 @@ void GameRoadTest::NameChangeStep(const Picture& before) {
     EXPECT_EQ(m_world->OwnName(), "Aldricson");
 
     m_x->Key("3");
-    const Picture closed = Shot("07zb-rename-closed", [&](const Picture& p) {
-        return ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    });
-    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
-        << "the inventory stayed open" << Saw("07zb-rename-closed");
+    const Picture closed = Shot("07zb-rename-closed", BagGone);
+    EXPECT_TRUE(BagGone(closed)) << "the inventory stayed open" << Saw("07zb-rename-closed");
 }
 
 /// The chieftain's "Create a guild" opens the guild creation window: "Greenwardens" in the name box, Tab,
@@ -421,12 +443,11 @@ void GameRoadTest::GuildStep(const Picture& before) {
     const Area passwordBox{kLeft + 20, kTop + 150, 183, 20};
     const Area create{kLeft + 20, kTop + 377 - 40, 77, 20};
     const int plateBefore = OwnPlateWidth(m_x->Grab());
+    ASSERT_TRUE(NoWindowAt(before, window)) << "a window stands where the guild creation opens";
     ASSERT_TRUE(NpcWindowShown(OpenChieftainServices("07zc-npc-services")))
         << "clicking the chieftain opened no service window" << Saw("07zc-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kGuild));
-    const auto open = [&](const Picture& p) {
-        return ChangedShare(p, before, window) > 0.5 && !NpcWindowShown(p);
-    };
+    const auto open = [&](const Picture& p) { return WindowAt(p, window) && !NpcWindowShown(p); };
     const Picture shown = Shot("07zc-guild-create", open);
     ASSERT_TRUE(open(shown)) << "\"Create a guild\" opened no guild creation window"
                              << Saw("07zc-guild-create");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/e2e/game_road.h"
+#include "tools/datagen/demo_art_parts.h"
 #include "tools/datagen/demo_ids.h"
 
 namespace e2e {
@@ -48,13 +49,24 @@ void GameRoadTest::ItemBagStep(const e2e::Picture& before) {
     const auto has = [](const e2e::Picture& p, Area a, ColourTest is) {
         return FindPixels(p, a, is).count >= 20;
     };
-    const Area bag = ItemsLayout::kBag;
+    EXPECT_TRUE(BagGone(before)) << "a bag before its key";
     m_x->Key("3");
     const e2e::Picture open = Shot("07e-bag-open", [&](const e2e::Picture& p) {
         return has(p, cell(0), IsSwordBlade) && has(p, cell(1), IsPotionRed);
     });
     ASSERT_TRUE(has(open, cell(0), IsSwordBlade)) << "no sword in the bag's cell 0" << Saw("07e-bag-open");
     ASSERT_TRUE(has(open, cell(1), IsPotionRed)) << "no potion in the bag's cell 1" << Saw("07e-bag-open");
+    // The empty cells are drawn, each a dark well in its edge, whole: neither the minimap (under the fourth
+    // row) nor the world (under the last) shows through them.
+    const auto well = [](int r, int g, int b) {
+        const datagen::Rgba w = datagen::kGridCellWell;
+        return std::abs(r - w.r) <= 6 && std::abs(g - w.g) <= 6 && std::abs(b - w.b) <= 6;
+    };
+    for (const int n : {18, 19, 20, 21, 22, 23, 54, 55, 56, 57, 58, 59}) {
+        const Area inside{cell(n).left + 4, cell(n).top + 4, 25, 25};
+        EXPECT_GT(FindPixels(open, inside, well).count, 550)
+            << "cell " << n << " is not drawn whole" << Saw("07e-bag-open");
+    }
 
     const int before2013 = m_world->BagRelocations();
     auto [fromX, fromY] = centre(1);
@@ -82,11 +94,11 @@ void GameRoadTest::ItemBagStep(const e2e::Picture& before) {
     ASSERT_TRUE(Received(kReLocateItemRequest, 2, "the potion was not moved back"));
     EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
     m_x->Key("3");
-    const e2e::Picture closed =
-        Shot("07e-bag-closed", [&](const e2e::Picture& p) { return !has(p, cell(0), IsSwordBlade); });
+    const e2e::Picture closed = Shot("07e-bag-closed", [&](const e2e::Picture& p) {
+        return !has(p, cell(0), IsSwordBlade) && BagGone(p);
+    });
     EXPECT_FALSE(has(closed, cell(0), IsSwordBlade)) << "the bag did not close" << Saw("07e-bag-closed");
-    EXPECT_LT(ChangedShare(closed, before, bag), 0.5)
-        << "the bag's corner does not look as before" << Saw("07e-bag-closed");
+    EXPECT_TRUE(BagGone(closed)) << "the bag's frame stays" << Saw("07e-bag-closed");
 }
 
 /// The inventory with the hot key 3: the ring worn in its second ring cell is dragged into the bag
@@ -144,12 +156,9 @@ void GameRoadTest::InventoryWareHouseStep(const e2e::Picture& before) {
 void GameRoadTest::BarterStep() {
     constexpr uint16_t kResponseBarter = 4002, kDealing = 4004, kDealSign = 4005;
     constexpr int kLeft = ItemsLayout::kInvLeft - 223, kTop = ItemsLayout::kTop;
-    // The question box in the middle of the screen, its first button (OK) at the left.
-    constexpr int kQuestionOkX = kWidth / 2 - 127 + 47 + 38, kQuestionOkY = kHeight / 2 - 69 + 74 + 10;
     const Area ownCell{kLeft + 14 + 4, kTop + 63 + 4, 25, 25};
     const Area partnerCell{kLeft + 14 + 4, kTop + 314 + 4, 25, 25};
     const Area bagCell = ItemsLayout::BagCell(1);
-    const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
     const auto potionIn = [](const Area& a) {
         return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
     };
@@ -159,14 +168,12 @@ void GameRoadTest::BarterStep() {
         return FindPixels(p, partnerCell, isGreyedPotion).count >= 20;
     };
 
-    const e2e::Picture before = m_x->Grab();
+    ASSERT_FALSE(QuestionShown(m_x->Grab())) << "a question stands before the barter's";
     m_world->AskForBarter();
-    const e2e::Picture asked = Shot("07l-barter-question", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, question) > 0.2;
-    });
-    ASSERT_GT(ChangedShare(asked, before, question), 0.2)
-        << "no barter question" << Saw("07l-barter-question");
-    m_x->Click(kQuestionOkX, kQuestionOkY);
+    const e2e::Picture asked = Shot("07l-barter-question", QuestionShown);
+    ASSERT_TRUE(QuestionShown(asked)) << "no barter question" << Saw("07l-barter-question");
+    // Its first button, OK, at the left.
+    m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kResponseBarter, 1, "the question was not answered"));
     // The skill book opens with the barter over its lower half; its key closes it.
     m_x->Key("2");
@@ -184,10 +191,14 @@ void GameRoadTest::BarterStep() {
     ASSERT_TRUE(Received(kDealing, 1, "Ready sent no offer"));
     m_x->Click(kLeft + 173 + 19, kTop + 447 + 10);
     ASSERT_TRUE(Received(kDealSign, 1, "Agree sent no signature"));
-    const e2e::Picture done = Shot(
-        "07l-barter-done", [&](const e2e::Picture& p) { return potionIn(bagCell)(p) && !offeredToMe(p); });
+    // The completion notice stands in the message box with its OK button.
+    const auto notice = [](const e2e::Picture& p) { return NoticeOkTop(p) >= 0; };
+    const e2e::Picture done = Shot("07l-barter-done", [&](const e2e::Picture& p) {
+        return potionIn(bagCell)(p) && !offeredToMe(p) && notice(p);
+    });
     EXPECT_TRUE(potionIn(bagCell)(done)) << "the traded potion is not in the bag" << Saw("07l-barter-done");
     EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open" << Saw("07l-barter-done");
+    EXPECT_TRUE(notice(done)) << "no completion notice" << Saw("07l-barter-done");
     // Something changed hands: the own stack went, the other avatar's draughts came under a new TempUUID.
     using testserver::WorldScript;
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), -1) << "the offered stack is still carried";
@@ -199,11 +210,9 @@ void GameRoadTest::BarterStep() {
     // Escape closes the completion notice, the inventory's key the inventory and the bag. The notice holds
     // the keys while it shows: the inventory's key waits until it has gone.
     m_x->Key("Escape");
-    const auto noticeGone = [&](const e2e::Picture& p) {
-        return ChangedShare(p, done, MessageLayout::kBox) > 0.3;
-    };
-    const e2e::Picture gone = Shot("07l-barter-notice-gone", noticeGone);
-    EXPECT_TRUE(noticeGone(gone)) << "Escape left the completion notice" << Saw("07l-barter-notice-gone");
+    const e2e::Picture gone =
+        Shot("07l-barter-notice-gone", [&](const e2e::Picture& p) { return !notice(p); });
+    EXPECT_FALSE(notice(gone)) << "Escape left the completion notice" << Saw("07l-barter-notice-gone");
     m_x->Key("3");
     const e2e::Picture closed =
         Shot("07l-barter-closed", [&](const e2e::Picture& p) { return !potionIn(bagCell)(p); });
@@ -230,10 +239,11 @@ void GameRoadTest::StoreStep(const e2e::Picture& before) {
     const auto shows = [](const Area& a, ColourTest is) {
         return [a, is](const e2e::Picture& p) { return FindPixels(p, a, is).count >= 20; };
     };
-    const auto storeShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, store) > 0.5; };
+    const auto storeShown = [&](const e2e::Picture& p) { return WindowAt(p, store); };
     // A purchase or a sale is told in green among the information lines at the top: "You buy Red Potion."
     const Area infoLines{230, 0, 600, 70};
 
+    ASSERT_TRUE(NoWindowAt(before, store)) << "a window stands where the store opens";
     // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07k-npc-services");
@@ -316,11 +326,9 @@ void GameRoadTest::StoreStep(const e2e::Picture& before) {
 
     m_x->Click(kCloseX, kCloseY);
     const e2e::Picture closed =
-        Shot("07k-store-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, store) < 0.5; });
-    EXPECT_LT(ChangedShare(closed, before, store), 0.5)
-        << "the store did not close" << Saw("07k-store-closed");
-    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
-        << "the bag did not close with it" << Saw("07k-store-closed");
+        Shot("07k-store-closed", [&](const e2e::Picture& p) { return NoWindowAt(p, store) && BagGone(p); });
+    EXPECT_TRUE(NoWindowAt(closed, store)) << "the store did not close" << Saw("07k-store-closed");
+    EXPECT_TRUE(BagGone(closed)) << "the bag did not close with it" << Saw("07k-store-closed");
 }
 
 /// The merchant's "Repair items" turns the repair tool on and opens the inventory. Over the worn sword
@@ -329,9 +337,9 @@ void GameRoadTest::StoreStep(const e2e::Picture& before) {
 /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
 void GameRoadTest::RepairStep(const e2e::Picture& before) {
     const auto swordShown = [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kInventoryArea) > 0.5 &&
-               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
+        return WindowAt(p, kInventoryArea) && FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
     };
+    ASSERT_TRUE(NoWindowAt(before, kInventoryArea)) << "an inventory before the repair service";
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07u-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kRepair));
@@ -339,7 +347,7 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword"
                                   << Saw("07u-repair-inventory");
     EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open" << Saw("07u-repair-inventory");
-    RepairWornSword("07u", before, open, 1);
+    RepairWornSword("07u", open, 1);
 }
 
 /// The bag's repair scroll, right-clicked with the inventory open, is used as a quick-slot use; the
@@ -356,9 +364,10 @@ void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
         return FindPixels(p, scrollCell, IsScrollParchment).count >= 40;
     };
     const auto ready = [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kInventoryArea) > 0.5 && scrollShown(p) &&
+        return WindowAt(p, kInventoryArea) && scrollShown(p) &&
                FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
     };
+    ASSERT_TRUE(NoWindowAt(before, kInventoryArea)) << "an inventory before its key";
     m_x->Key("3");
     const e2e::Picture open = Shot("07w-bag-repair-scroll", ready);
     ASSERT_TRUE(ready(open)) << "no inventory with the worn sword and the repair scroll in the bag's cell 9"
@@ -374,14 +383,13 @@ void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
     EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
     EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kRepairScrollUUID), -1)
         << "the scroll was not spent";
-    RepairWornSword("07w", before, used, 2);
+    RepairWornSword("07w", used, 2);
 }
 
 /// With the repair tool on and the inventory open on `open`: the pointer over the worn sword of the
 /// weapon cell turns into the tool, a click sends the road's `repairs`-th repair, the answer's line
 /// shows, and the inventory's key closes the inventory and the tool.
-void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& before,
-                                   const e2e::Picture& open, int repairs) {
+void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& open, int repairs) {
     constexpr uint16_t kRepairRequest = 2022;
     const Area infoLines{230, 0, 600, 70};
     const PixelSet sword = FindPixels(open, kWeaponCell, IsSwordBlade);
@@ -414,13 +422,12 @@ void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture
     EXPECT_EQ(m_world->Repairs(), done + 1);
 
     // The inventory's key closes it with the bag, and the tool with them.
-    const auto inventoryShown = [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kInventoryArea) > 0.5;
+    const auto inventoryGone = [](const e2e::Picture& p) {
+        return NoWindowAt(p, kInventoryArea) && BagGone(p);
     };
     m_x->Key("3");
-    const e2e::Picture closed =
-        Shot(prefix + "-closed", [&](const e2e::Picture& p) { return !inventoryShown(p); });
-    EXPECT_FALSE(inventoryShown(closed)) << "the inventory did not close" << Saw(prefix + "-closed");
+    const e2e::Picture closed = Shot(prefix + "-closed", inventoryGone);
+    EXPECT_TRUE(inventoryGone(closed)) << "the inventory did not close" << Saw(prefix + "-closed");
     EXPECT_LT(FindPixels(closed, tool, IsRepairToolHandle).count, handleBefore + 60)
         << "the repair tool outlived the inventory" << Saw(prefix + "-closed");
 }
@@ -442,8 +449,9 @@ void GameRoadTest::OwnStandStep(const e2e::Picture& before) {
     const auto potionIn = [](const Area& a) {
         return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
     };
-    const auto standShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) > 0.5; };
+    const auto standShown = [&](const e2e::Picture& p) { return WindowAt(p, stand); };
 
+    ASSERT_TRUE(NoWindowAt(before, stand)) << "a window stands where the stand opens";
     m_x->Key("m");
     const e2e::Picture open = Shot("07t-stand-open", standShown);
     ASSERT_TRUE(standShown(open)) << "M opened no stand" << Saw("07t-stand-open");
@@ -461,9 +469,8 @@ void GameRoadTest::OwnStandStep(const e2e::Picture& before) {
     m_x->Type("120");
     const Area priceBox{kStandLeft, kTop + 215, 254, 98};
     const e2e::Picture price =
-        Shot("07t-stand-price", [&](const e2e::Picture& p) { return ChangedShare(p, open, priceBox) > 0.3; });
-    EXPECT_GT(ChangedShare(price, open, priceBox), 0.3)
-        << "no price box under the stand" << Saw("07t-stand-price");
+        Shot("07t-stand-price", [&](const e2e::Picture& p) { return WindowAt(p, priceBox); });
+    EXPECT_TRUE(WindowAt(price, priceBox)) << "no price box under the stand" << Saw("07t-stand-price");
     m_x->Click(kOkX, kOkY);
     ASSERT_TRUE(Received(kItemToGoods, 1, "the potion was not put up"));
     const e2e::Picture onSale = Shot("07t-stand-goods", [&](const e2e::Picture& p) {
@@ -507,11 +514,9 @@ void GameRoadTest::OwnStandStep(const e2e::Picture& before) {
 
     m_x->Key("m");
     const e2e::Picture closed =
-        Shot("07t-stand-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) < 0.5; });
-    EXPECT_LT(ChangedShare(closed, before, stand), 0.5)
-        << "the stand did not close" << Saw("07t-stand-closed");
-    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
-        << "the bag did not close with it" << Saw("07t-stand-closed");
+        Shot("07t-stand-closed", [&](const e2e::Picture& p) { return NoWindowAt(p, stand) && BagGone(p); });
+    EXPECT_TRUE(NoWindowAt(closed, stand)) << "the stand did not close" << Saw("07t-stand-closed");
+    EXPECT_TRUE(BagGone(closed)) << "the bag did not close with it" << Saw("07t-stand-closed");
 }
 
 /// The bag's scroll, dragged from its cell 5 onto the tool bar's first quick slot, reaches the server
@@ -551,11 +556,8 @@ void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
     EXPECT_EQ(m_world->QuickSlotMoves(), moves + 1);
     EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagScrollUUID), 901);
     m_x->Key("3");
-    const e2e::Picture closed = Shot("07j-inventory-closed", [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    });
-    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
-        << "the inventory did not close" << Saw("07j-inventory-closed");
+    const e2e::Picture closed = Shot("07j-inventory-closed", BagGone);
+    EXPECT_TRUE(BagGone(closed)) << "the inventory did not close" << Saw("07j-inventory-closed");
 
     const int uses = m_world->QuickSlotUses();
     m_x->Key("F1");

@@ -95,7 +95,7 @@ void GameRoadTest::OtherStandStep(const Picture& before) {
     ASSERT_TRUE(LastRequest(catalogue));
     EXPECT_EQ(catalogue.storeAvatarID, WorldScript::kOtherAvatarID);
     const auto open = [&](const Picture& p) {
-        return ChangedShare(p, before, stand) > 0.5 && Has(p, goodsCell, IsCoatGreen) &&
+        return WindowAt(p, stand) && Has(p, goodsCell, IsCoatGreen) &&
                FindPixels(p, shopName, IsWhiteText).count >= 15;
     };
     const Picture shown = Shot("07x-other-stand-open", open);
@@ -129,9 +129,7 @@ void GameRoadTest::OtherStandStep(const Picture& before) {
     EXPECT_EQ(m_world->OwnGold(), gold - WorldScript::kStandGoodsPrice);
 
     m_x->Click(ServiceLayout::kCloseX, ServiceLayout::kCloseY);
-    const auto closed = [&](const Picture& p) {
-        return ChangedShare(p, before, stand) < 0.5 && ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    };
+    const auto closed = [&](const Picture& p) { return NoWindowAt(p, stand) && BagGone(p); };
     const Picture gone = Shot("07x-other-stand-closed", closed);
     EXPECT_TRUE(closed(gone)) << "the stand or the inventory stayed open" << Saw("07x-other-stand-closed");
     m_world->CloseOtherStand();
@@ -150,12 +148,12 @@ void GameRoadTest::RefineStep(const Picture& before) {
     const Area swordCell = ItemsLayout::BagCell(0);
     const Area oreCell = BagCellOf(WorldScript::kOreIndex);
     const Area refineButton{ServiceLayout::kLeft + 26, ServiceLayout::kTop + 458, 77, 20};
+    ASSERT_TRUE(NoWindowAt(before, window)) << "a window stands where the refine window opens";
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07y-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07y-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kRefine));
     const auto open = [&](const Picture& p) {
-        return ChangedShare(p, before, window) > 0.5 && Has(p, swordCell, IsSwordBlade) &&
-               Has(p, oreCell, IsOreRust);
+        return WindowAt(p, window) && Has(p, swordCell, IsSwordBlade) && Has(p, oreCell, IsOreRust);
     };
     const Picture shown = Shot("07y-refine-open", open);
     ASSERT_TRUE(open(shown)) << "\"Refine items\" opened no refine window beside the sword and the ore"
@@ -202,9 +200,7 @@ void GameRoadTest::RefineStep(const Picture& before) {
     EXPECT_EQ(m_world->ItemIDOf(WorldScript::kBagSwordUUID), demo::kTemperedSwordItem);
 
     m_x->Click(ServiceLayout::kCloseX, ServiceLayout::kCloseY);
-    const auto closed = [&](const Picture& p) {
-        return ChangedShare(p, before, window) < 0.5 && ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    };
+    const auto closed = [&](const Picture& p) { return NoWindowAt(p, window) && BagGone(p); };
     const Picture gone = Shot("07y-refine-closed", closed);
     EXPECT_TRUE(closed(gone)) << "the refine window or the inventory stayed open" << Saw("07y-refine-closed");
 }
@@ -222,12 +218,12 @@ void GameRoadTest::LotteryStep(const Picture& before) {
     // The first prize choice and the claim button.
     const Area itemChoice{ServiceLayout::kLeft + 22, ServiceLayout::kTop + 360, 211, 22};
     const Area claim{ServiceLayout::kLeft + 22, ServiceLayout::kTop + 467, 77, 20};
+    ASSERT_TRUE(NoWindowAt(before, window)) << "a window stands where the lottery opens";
     ASSERT_TRUE(NpcWindowShown(OpenChieftainServices("07z-npc-services")))
         << "clicking the chieftain opened no service window" << Saw("07z-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kLottery));
     const auto open = [&](const Picture& p) {
-        return ChangedShare(p, before, window) > 0.5 && Has(p, sackCell, IsSackTan) &&
-               Has(p, cloverCell, IsCloverGreen);
+        return WindowAt(p, window) && Has(p, sackCell, IsSackTan) && Has(p, cloverCell, IsCloverGreen);
     };
     const Picture shown = Shot("07z-lottery-open", open);
     ASSERT_TRUE(open(shown)) << "no lottery beside the sack and the clover" << Saw("07z-lottery-open");
@@ -241,11 +237,11 @@ void GameRoadTest::LotteryStep(const Picture& before) {
     };
     const Picture complete = Shot("07z-lottery-offered", offered);
     ASSERT_TRUE(offered(complete)) << "the sack and the clover are not offered" << Saw("07z-lottery-offered");
-    // A chosen choice shows its gold look, and the claim button comes.
-    const auto isChosen = [](int r, int g, int b) { return r > 200 && g > 170 && b > 90 && b < 150; };
+    // A chosen choice shows its deep gold look, and the claim button comes.
+    const auto isChosen = [](int r, int g, int b) { return r > 85 && r < 125 && g > 55 && g < 90 && b < 45; };
     m_x->Click(CentreX(itemChoice), CentreY(itemChoice));
     const auto chosen = [&](const Picture& p) {
-        return FindPixels(p, itemChoice, isChosen).count > 1000 && ChangedShare(p, complete, claim) > 0.3;
+        return FindPixels(p, itemChoice, isChosen).count > 1000 && ButtonAt(p, claim);
     };
     const Picture choice = Shot("07z-lottery-chosen", chosen);
     ASSERT_TRUE(chosen(choice)) << "the item prize was not chosen or no claim button"
@@ -275,9 +271,7 @@ void GameRoadTest::LotteryStep(const Picture& before) {
                              << Saw("07z-lottery-ring");
 
     m_x->Click(ServiceLayout::kCloseX, ServiceLayout::kCloseY);
-    const auto closed = [&](const Picture& p) {
-        return ChangedShare(p, before, window) < 0.5 && ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    };
+    const auto closed = [&](const Picture& p) { return NoWindowAt(p, window) && BagGone(p); };
     const Picture gone = Shot("07z-lottery-closed", closed);
     EXPECT_TRUE(closed(gone)) << "the lottery or the inventory stayed open" << Saw("07z-lottery-closed");
 }
@@ -295,11 +289,12 @@ void GameRoadTest::TreasureStep(const Picture& before) {
     const auto isChestWood = [](int r, int g, int b) {
         return std::abs(r - 120) <= 12 && std::abs(g - 72) <= 12 && std::abs(b - 36) <= 12;
     };
+    ASSERT_TRUE(NoWindowAt(before, window)) << "a window stands where the treasure window opens";
     ASSERT_TRUE(NpcWindowShown(OpenChieftainServices("07za-npc-services")))
         << "clicking the chieftain opened no service window" << Saw("07za-npc-services");
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kTreasure));
     const auto open = [&](const Picture& p) {
-        return ChangedShare(p, before, window) > 0.5 && FindPixels(p, picture, isChestWood).count > 1000 &&
+        return WindowAt(p, window) && FindPixels(p, picture, isChestWood).count > 1000 &&
                Has(p, keyCell, IsKeyBrass);
     };
     const Picture shown = Shot("07za-treasure-open", open);
@@ -309,7 +304,7 @@ void GameRoadTest::TreasureStep(const Picture& before) {
     m_x->Click(CentreX(keyCell), CentreY(keyCell));
     m_x->Click(CentreX(kTreasureOffer), CentreY(kTreasureOffer));
     const auto complete = [&](const Picture& p) {
-        return Has(p, kTreasureOffer, IsKeyBrass) && ChangedShare(p, shown, trade) > 0.3;
+        return Has(p, kTreasureOffer, IsKeyBrass) && ButtonAt(p, trade);
     };
     const Picture offered = Shot("07za-treasure-offered", complete);
     ASSERT_TRUE(complete(offered)) << "the key on its cell made no trade button"
@@ -334,9 +329,7 @@ void GameRoadTest::TreasureStep(const Picture& before) {
                                << Saw("07za-treasure-shield");
 
     m_x->Click(ServiceLayout::kCloseX, ServiceLayout::kCloseY);
-    const auto closed = [&](const Picture& p) {
-        return ChangedShare(p, before, window) < 0.5 && ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
-    };
+    const auto closed = [&](const Picture& p) { return NoWindowAt(p, window) && BagGone(p); };
     const Picture gone = Shot("07za-treasure-closed", closed);
     EXPECT_TRUE(closed(gone)) << "the treasure window or the inventory stayed open"
                               << Saw("07za-treasure-closed");

@@ -133,6 +133,8 @@ void GameRoadTest::PotionUseStep() {
 /// before left the own avatar. A click on the top of each walks the own avatar up to it and the fight's blows
 /// reach the world, a swing after a swing: the wisp takes a second one with no other click. A click on the
 /// next takes the avatar from one fight to the next. The picture shows the target's HP bar, no longer full.
+/// Each monster is held while it is clicked, as the wolf was: a click that comes after a pacing monster
+/// walked off its point walks the own avatar there instead, and a slow client shows it late.
 void GameRoadTest::VillageMonstersStep() {
     using testserver::WorldScript;
     constexpr int kRestX = 170, kRestY = kHeight - 110;
@@ -152,11 +154,14 @@ void GameRoadTest::VillageMonstersStep() {
             return m_world->MonsterHP(kind.id) < kind.whole - WorldScript::kDamage * blows + 15.0f;
         };
         bool hit = false;
-        // A click that came after the slime had walked off its point walks the own avatar there instead:
-        // it is clicked again where it is now. The pointer rests on the chat lines, where no creature is.
+        m_world->HoldMonster(kind.id, true);
+        // A click that still missed is made again where the monster stands now. The pointer rests on the
+        // chat lines, where no creature is.
         for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
             m_x->MoveTo(kRestX, kRestY);
             WaitFrames(2);
+            // A hover's wisp bobs: its place may never settle to the pixel, and a short patience lets it be.
+            Settled(kWorldView, kind.colour, Patience{3 * kStep, 6});
             const Picture look = m_x->Grab();
             const PixelSet found = FindPixels(look, kWorldView, kind.colour);
             if (found.count == 0) break;
@@ -172,6 +177,7 @@ void GameRoadTest::VillageMonstersStep() {
         EXPECT_TRUE(hit) << "no blow reached the target" << Saw(kind.picture);
         EXPECT_TRUE(Until([&] { return struck(kind.blows); }, Patience{10s, 30}))
             << "the fight stopped before its blow " << kind.blows << Saw(kind.picture);
+        m_world->HoldMonster(kind.id, false);
         // For whoever reads the artefacts: the fight, its target's bar no longer full.
         Shot(
             kind.picture,

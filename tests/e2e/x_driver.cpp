@@ -281,8 +281,11 @@ void XDriver::Type(const std::string& text) {
     for (const char c : text) {
         // A capital is its letter's key with Shift held.
         const bool capital = c >= 'A' && c <= 'Z';
-        const std::string name =
-            c == ' ' ? std::string("space") : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c);
+        // A newline is the Linefeed key, as pasted text and typing tools send it.
+        const std::string name = c == ' '    ? std::string("space")
+                                 : c == '\t' ? std::string("Tab")
+                                 : c == '\n' ? std::string("Linefeed")
+                                             : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c);
         const KeyCode code = CodeOf(m_impl->display, name);
         if (!code) continue;
         if (capital && shift) m_impl->fakeKey(m_impl->display, shift, True, CurrentTime);

@@ -72,8 +72,8 @@ public:
     void Key(const std::string& keysym);
     /// A click while the key (a modifier such as "Control_L") is held down.
     void ClickHolding(const std::string& keysym, int x, int y);
-    /// Letters, digits and spaces, one key each (a capital with Shift); the text is one input, read in
-    /// order from the program's queue.
+    /// Letters, digits, spaces, tabs and newlines, one key each (a capital with Shift, a newline the
+    /// Linefeed key, as a paste types it); the text is one input, read in order from the program's queue.
     void Type(const std::string& text);
 
     Picture Grab();

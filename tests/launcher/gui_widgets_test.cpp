@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "launcher/art.h"
 #include "launcher/button.h"
 #include "launcher/news_box.h"
@@ -253,6 +256,40 @@ TEST_F(GuiNewsBoxTest, CardsDrawTitleLineTextAndDate) {
     EXPECT_GT(CountNear(off.surface(), SDL_Rect{405 + 230, 241 + 140, 70, 11}, kWhite, 60), 10);
     // Centred by its width.
     EXPECT_EQ(card.TitleX(), (310 - card.Text().titleWidth) / 2 + 405 - 1);
+}
+
+// A card's text lines may reach 288 px into the card, two pixels into the scroll bar's place; the bar's track
+// keeps right of that, clear of the text, so no line of text runs into it.
+TEST_F(GuiNewsBoxTest, TheCardsTextStaysLeftOfTheScrollBarsTrack) {
+    if (!off.FontsLoaded()) GTEST_SKIP() << "fonts not installed";
+    // A word longer than a line is cut where the line is full: the narrowest letter fills it to the limit.
+    NewsItem full = Item("Full");
+    full.content = std::string(400, 'i');
+    box.ApplyFeed(Feed({full, full}));
+    const auto lit = [](SDL_Color c) { return c.r > 0 || c.g > 0 || c.b > 0; };
+    // The bar alone: the first column its track draws in.
+    off.Clear({0, 0, 0, 255});
+    bar.Draw();
+    int trackLeft = 800;
+    for (int y = 259; y < 259 + 295; ++y)
+        for (int x = 680; x < 720; ++x)
+            if (lit(off.Pixel(x, y))) trackLeft = std::min(trackLeft, x);
+    ASSERT_LT(trackLeft, 711) << "the bar draws nothing";
+    // The cards with the bar: the last column of text in the lines of each card, white where a stroke covers
+    // a pixel whole and grey at its smoothed edges (the bar is drawn in navy and gold).
+    off.Clear({0, 0, 0, 255});
+    box.Draw();
+    const auto text = [](SDL_Color c) {
+        return std::min({c.r, c.g, c.b}) > 100 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30;
+    };
+    int textRight = 0;
+    for (const int card : {191 + 50, 191 + 200})
+        for (int y = card + 60; y < card + 60 + 70; ++y)
+            for (int x = 600; x < 720; ++x)
+                if (text(off.Pixel(x, y))) textRight = std::max(textRight, x);
+    EXPECT_GT(textRight, 405 + 30 + 250) << "the lines do not reach the card's limit";
+    // Apart by a few pixels, as the text keeps from the card's left edge.
+    EXPECT_LT(textRight + 4, trackLeft) << "text to " << textRight << ", the track from " << trackLeft;
 }
 
 // The second card starts 150 px below the first, which is 180 px high: each frame shows whole, the first

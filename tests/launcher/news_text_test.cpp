@@ -181,6 +181,15 @@ TEST(NewsFeed, ItemCountIsCapped) {
     for (size_t i = 0; i < tellwyn::kMaxNewsItems + 50; ++i) body += std::string(i ? "," : "") + "{}";
     body += "]";
     EXPECT_EQ(tellwyn::ParseNewsFeed(body).items.size(), tellwyn::kMaxNewsItems);
+    // One below, at and one above the cap.
+    for (const auto& [count, kept] : {std::pair{tellwyn::kMaxNewsItems - 1, tellwyn::kMaxNewsItems - 1},
+                                      {tellwyn::kMaxNewsItems, tellwyn::kMaxNewsItems},
+                                      {tellwyn::kMaxNewsItems + 1, tellwyn::kMaxNewsItems}}) {
+        std::string items = "[";
+        for (size_t i = 0; i < count; ++i) items += std::string(i ? "," : "") + "{}";
+        items += "]";
+        EXPECT_EQ(tellwyn::ParseNewsFeed(items).items.size(), kept) << count;
+    }
 }
 
 }  // namespace

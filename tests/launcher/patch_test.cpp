@@ -557,6 +557,23 @@ TEST_F(PatchTest, OverlongMoveLineIsSkippedAndLoggedCut) {
     EXPECT_NE(text.find("(16777218 bytes)"), std::string::npos);  // the last line has no line end
 }
 
+// A line is read up to 8,192 bytes before its line feed (its carriage return among them): one of that
+// length is carried out, one a byte longer is skipped.
+TEST_F(PatchTest, AMoveLineOfAtMost8192BytesIsCarriedOut) {
+    for (const auto& [bytes, moved] : {std::pair{8191u, true}, {8192u, true}, {8193u, false}}) {
+        SCOPED_TRACE(bytes);
+        temp.Write("install/a.txt", "A");
+        std::string line = "a.txt b.txt";
+        line.append(bytes - line.size() - 1, ' ');
+        line += '\r';
+        const fs::path instructions = temp.Write("install/movefile", line + "\n");
+        EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log).opened);
+        EXPECT_EQ(fs::exists(install / "b.txt"), moved);
+        fs::remove_all(install);
+        fs::create_directories(install);
+    }
+}
+
 TEST_F(PatchTest, MissingInstructionFileIsReported) {
     EXPECT_FALSE(tellwyn::ApplyMoveInstructions(install / "movefile", install).opened);
 }

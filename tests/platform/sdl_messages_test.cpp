@@ -96,31 +96,65 @@ TEST_F(QuickInput, AKeyPressIsReadByOneFrameWhateverTheFrameRate) {
 
 // Tab and Enter move the typing between boxes or end it: the press, its character and the release each end
 // the frame's messages, so the text typed before and after the key reaches the frames apart from it, in
-// order, whether a window reads the press or the release.
+// order, whether a window reads the press or the release. The line end comes as the Return key, or as the
+// Linefeed key that pasted text and typing tools send for a newline, for which SDL gives no key event. A
+// fast typist's next keys go down before the key is let go: they come after its release all the same.
 TEST_F(QuickInput, TabAndEnterTheirCharactersAndTheirReleasesEachEndTheFramesMessages) {
-    platform::FlushMessages();
-    platform::SynthesizeTextInput("ab");
-    platform::SynthesizeKey(VK_TAB, true);
-    platform::SynthesizeKey(VK_TAB, false);
-    platform::SynthesizeTextInput("cd");
-    platform::SynthesizeKey(VK_RETURN, true);
-    platform::SynthesizeKey(VK_RETURN, false);
-    platform::SynthesizeTextInput("e");
-    std::vector<std::string> frames;
-    for (int f = 0; f < 8; ++f) {
-        MSG msg{};
-        std::string line;
-        while (platform::PeekMessage(msg)) {
-            if (msg.message == WM_CHAR)
-                line += msg.wParam >= 32 ? std::string(1, static_cast<char>(msg.wParam))
-                                         : "#" + std::to_string(msg.wParam);
-            if (msg.message == WM_KEYDOWN) line += "[down " + std::to_string(msg.wParam) + "]";
-            if (msg.message == WM_KEYUP) line += "[up " + std::to_string(msg.wParam) + "]";
+    const auto key = [](int vk, bool down) {
+        platform::SynthesizeKey(vk, down);
+        return true;
+    };
+    const auto text = [](const char* typed) {
+        platform::SynthesizeTextInput(typed);
+        return true;
+    };
+    const auto linefeed = [](bool down) { return platform::SynthesizeXKey(platform::kXKeyLinefeed, down); };
+    struct Case {
+        const char* name;
+        std::function<bool()> type;
+    };
+    const Case cases[] = {
+        {"each key let go at once",
+         [&] {
+             return text("ab") && key(VK_TAB, true) && key(VK_TAB, false) && text("cd") &&
+                    key(VK_RETURN, true) && key(VK_RETURN, false) && text("e");
+         }},
+        {"the line ended with the Linefeed key",
+         [&] {
+             return text("ab") && key(VK_TAB, true) && key(VK_TAB, false) && text("cd") && linefeed(true) &&
+                    linefeed(false) && text("e");
+         }},
+        {"the next letter typed while the key is held",
+         [&] {
+             return text("ab") && key(VK_TAB, true) && text("c") && key(VK_TAB, false) && text("d") &&
+                    key(VK_RETURN, true) && text("e") && key(VK_RETURN, false);
+         }},
+        {"the next letters typed while the Linefeed key is held",
+         [&] {
+             return text("ab") && key(VK_TAB, true) && key(VK_TAB, false) && text("cd") && linefeed(true) &&
+                    text("e") && linefeed(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FlushMessages();
+        ASSERT_TRUE(c.type()) << "no X display with the key";
+        std::vector<std::string> frames;
+        for (int f = 0; f < 8; ++f) {
+            MSG msg{};
+            std::string line;
+            while (platform::PeekMessage(msg)) {
+                if (msg.message == WM_CHAR)
+                    line += msg.wParam >= 32 ? std::string(1, static_cast<char>(msg.wParam))
+                                             : "#" + std::to_string(msg.wParam);
+                if (msg.message == WM_KEYDOWN) line += "[down " + std::to_string(msg.wParam) + "]";
+                if (msg.message == WM_KEYUP) line += "[up " + std::to_string(msg.wParam) + "]";
+            }
+            frames.push_back(line);
         }
-        frames.push_back(line);
+        EXPECT_EQ(frames, (std::vector<std::string>{"ab[down 9]", "#9", "[up 9]", "cd[down 13]", "#13",
+                                                    "[up 13]", "e", ""}));
     }
-    EXPECT_EQ(frames, (std::vector<std::string>{"ab[down 9]", "#9", "[up 9]", "cd[down 13]", "#13", "[up 13]",
-                                                "e", ""}));
 }
 
 /// What a frame was handed and read, as one line: the messages in order ("move x,y", "press x,y", "release

@@ -1,6 +1,7 @@
 // The demo set's pictures and sounds, drawn and synthesised here: window frames, buttons, icons, cursors,
 // loading pictures, terrain textures, effect sounds and music.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,12 @@
 #include "tools/fixtures/sound_writer.h"
 
 namespace datagen {
+
+namespace {
+
+constexpr Rgba kButtonEdgeRgba{kButtonEdge.r, kButtonEdge.g, kButtonEdge.b, 255};
+
+}  // namespace
 
 std::string Shd(const std::vector<std::string>& frames) {
     return fixtures::WriteShd("SHD01", frames);
@@ -45,7 +52,7 @@ void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill) {
 void ButtonAt(Canvas& c, int x, int y, int w, int h, int look) {
     static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
     const int edge = std::max(2, h / 12);
-    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : kButtonEdgeRgba);
     c.Rect(x + edge, y + edge, x + w - edge, y + h - edge, kFace[look]);
 }
 
@@ -54,7 +61,7 @@ namespace {
 Canvas Button(int look) {
     static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
     Canvas c(96, 24, kFace[look]);
-    c.Border(2, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Border(2, look == 2 ? Rgba{20, 24, 36, 255} : kButtonEdgeRgba);
     return c;
 }
 
@@ -123,6 +130,31 @@ Canvas Icon(int kind) {
         case 15:  // mana draught: the potion's flask in blue
             c.Disc(16, 19, 9, {40, 90, 220, 255});
             c.Rect(13, 5, 19, 11, {180, 180, 190, 255});
+            break;
+        case 16:  // quick stab: a short silver blade on a dark red ground
+            c.Disc(16, 16, 12, {110, 30, 40, 255});
+            c.Triangle(9, 23, 22, 8, 24, 11, {220, 224, 232, 255});
+            c.Rect(7, 21, 12, 26, {120, 80, 40, 255});
+            break;
+        case 17:  // dart volley: three darts side by side
+            for (const int x : {8, 15, 22})
+                c.Triangle(static_cast<float>(x - 3), 25, static_cast<float>(x + 3), 25,
+                           static_cast<float>(x), 6, {200, 200, 210, 255});
+            c.Rect(4, 24, 28, 27, {150, 100, 60, 255});
+            break;
+        case 18:  // lullaby: a violet note
+            c.Disc(12, 22, 5, {170, 110, 230, 255});
+            c.Rect(15, 6, 18, 22, {170, 110, 230, 255});
+            c.Rect(15, 6, 25, 9, {170, 110, 230, 255});
+            break;
+        case 19:  // second wind: a green ring of breath
+            c.Disc(16, 16, 11, {70, 190, 120, 255});
+            c.Disc(18, 14, 6, {36, 36, 40, 255});
+            break;
+        case 20:  // iron skin: a grey plate with rivets
+            c.Rect(7, 7, 25, 25, {150, 155, 165, 255});
+            for (const auto& [x, y] : {std::pair{10, 10}, {22, 10}, {10, 22}, {22, 22}})
+                c.Disc(static_cast<float>(x), static_cast<float>(y), 2, {70, 72, 80, 255});
             break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
@@ -392,6 +424,36 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
+/// A four-cornered shape, its corners in order round it.
+static void Quad(Canvas& c, const std::array<std::pair<float, float>, 4>& p, Rgba colour) {
+    c.Triangle(p[0].first, p[0].second, p[1].first, p[1].second, p[2].first, p[2].second, colour);
+    c.Triangle(p[0].first, p[0].second, p[2].first, p[2].second, p[3].first, p[3].second, colour);
+}
+
+/// The repair tool's three pictures side by side, 256 x 256 each: a hammer swinging down onto the point the
+/// pointer clicks. The tool is drawn 64 x 64 from 28 pixels up and left of the pointer, and the item's
+/// tooltip opens from 10 pixels below it: the hammer lies wholly above that, its head striking at the
+/// pointer from the upper left (the picture's (112, 112)), its handle reaching up and left.
+static Canvas RepairHammerSheet() {
+    Canvas sheet(1024, 256, {0, 0, 0, 0});
+    constexpr float kPi = 3.14159265f;
+    for (int n = 0; n < 3; ++n) {
+        const float left = 256.0f * static_cast<float>(n);
+        // The swing: the handle leans from 60 degrees above the level to 30.
+        const float a = (60.0f - 15.0f * static_cast<float>(n)) * kPi / 180.0f;
+        const float ux = -std::cos(a), uy = -std::sin(a);  // from the head up the handle
+        const float px = -uy, py = ux;                     // across the handle
+        const float hx = left + 100.0f, hy = 100.0f;       // the head's middle, just up-left of the pointer
+        const auto at = [&](float along, float across) {
+            return std::pair{hx + ux * along + px * across, hy + uy * along + py * across};
+        };
+        Quad(sheet, {at(10, -7), at(110, -7), at(110, 7), at(10, 7)}, {150, 100, 60, 255});
+        Quad(sheet, {at(-14, -34), at(14, -34), at(14, 34), at(-14, 34)}, {200, 200, 210, 255});
+        Quad(sheet, {at(-14, -34), at(-6, -34), at(-6, 34), at(-14, 34)}, {240, 240, 250, 255});
+    }
+    return sheet;
+}
+
 /// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait the
 /// NPCs show, the treasure window's frame, and the repair tool's three turning pictures side
 /// by side.
@@ -419,30 +481,54 @@ static void AddRefineAndRepairArt(DataSet& set) {
         portrait.Rect(88, 74, 100, 84, {200, 60, 60, 255});
         return portrait.Png();
     }()});
-    set["Interface/itemrepair_tool.shd"] = Shd({[] {
-        Canvas sheet(1024, 256, {0, 0, 0, 0});
-        for (int n = 0; n < 3; ++n) {
-            const int left = 256 * n;
-            const int tilt = 40 * n;
-            sheet.Rect(left + 40, 40 + tilt, left + 216, 88 + tilt, {200, 200, 210, 255});
-            sheet.Rect(left + 104, 88 + tilt / 2, left + 152, 232, {150, 100, 60, 255});
-        }
-        return sheet.Png();
-    }()});
+    set["Interface/itemrepair_tool.shd"] = Shd({RepairHammerSheet().Png()});
 }
 
-/// The NPC store: its frame sheet with the tab button's looks and the page arrows, and its back.
+/// The store's page arrows, 60 x 68 each: the previous page's (it stands at the top of the goods) pointing
+/// up, normal at (192, 1556) and under the pointer or pressed at (0, 1556); the next page's (at the bottom)
+/// pointing down, normal at (124, 1556) and under the pointer or pressed at (60, 1556).
+static void DrawStorePageArrows(Canvas& sheet) {
+    for (const int x : {0, 60, 124, 192}) {
+        const bool up = x == 0 || x == 192, lit = x < 124;
+        sheet.Rect(x, 1556, x + 60, 1624, kGold);
+        sheet.Rect(x + 4, 1560, x + 56, 1620, lit ? Rgba{86, 116, 170, 255} : Rgba{40, 54, 86, 255});
+        const float l = static_cast<float>(x) + 12, r = static_cast<float>(x) + 48, mid = (l + r) / 2;
+        if (up)
+            sheet.Triangle(l, 1606, r, 1606, mid, 1574, kPaleGold);
+        else
+            sheet.Triangle(l, 1574, r, 1574, mid, 1606, kPaleGold);
+    }
+}
+
+/// The store's goods: 6 x 8 cells of 33 pixels from (19, 72) of the window, at four times the size.
+static void DrawStoreGrid(Canvas& sheet) {
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 6; ++col) {
+            const int x = 4 * (19 + 33 * col), y = 4 * (72 + 33 * row);
+            sheet.Rect(x, y, x + 132, y + 132, kGridCellEdge);
+            sheet.Rect(x + 4, y + 4, x + 128, y + 128, kGridCellWell);
+        }
+}
+
+/// The NPC store: its back sheet (the window cuts its top-left 1016 x 1424) with the goods' cells, the tab
+/// button's looks and the page arrows below the cut, and its frame, which carries the cells too (drawn over
+/// the back with the interface's blending).
 static void AddStoreArt(DataSet& set) {
+    constexpr int kCutW = 1016, kCutH = 1424;
     set["Interface/store01.shd"] = Shd({[] {
-        Canvas sheet = WindowFrame(1024, 2048);
-        // Page arrows: previous at (192, 1556) normal, (0, 1556) over; next at (124, 1556), (60, 1556).
-        for (int x : {0, 60, 124, 192}) sheet.Rect(x, 1556, x + 60, 1624, {200, 170, 100, 255});
+        Canvas sheet = WindowSheet(1024, 2048, kCutW, kCutH);
+        DrawStoreGrid(sheet);
+        DrawStorePageArrows(sheet);
         // Tab buttons: normal at (0, 1784), over and pressed at (0, 1684).
         sheet.Rect(0, 1684, 208, 1772, {86, 116, 170, 255});
         sheet.Rect(0, 1784, 208, 1872, {62, 84, 128, 255});
         return sheet.Png();
     }()});
-    set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/store02.shd"] = Shd({[] {
+        Canvas frame = WindowSheet(1024, 2048, kCutW, kCutH);
+        DrawStoreGrid(frame);
+        return frame.Png();
+    }()});
 }
 
 /// The vending stands, visited and own: the frame in the sheet's top 900 x 860 with the own stand's name
@@ -466,6 +552,43 @@ static void AddVisitedStandArt(DataSet& set) {
     set["Interface/private_store2.shd"] = Shd({WindowFrame(1024, 1024).Png()});
 }
 
+/// A row button's mark drawn into its look at (x, y): the look is 156 x 80 and shows 20 x 20, so a mark is
+/// drawn wide, as the button squeezes it.
+using RowButtonMark = void (*)(Canvas&, int x, int y);
+
+/// The delete button's mark: a white cross.
+static void DrawCross(Canvas& c, int x, int y) {
+    const Rgba white{250, 246, 240, 255};
+    // Each stroke a band 3 pixels wide on the screen (24 of the look's pixels across) from corner to corner.
+    for (const auto& [x0, x1] : {std::pair{x + 40, x + 116}, std::pair{x + 116, x + 40}}) {
+        const float y0 = static_cast<float>(y + 16), y1 = static_cast<float>(y + 64);
+        c.Triangle(static_cast<float>(x0 - 12), y0, static_cast<float>(x0 + 12), y0,
+                   static_cast<float>(x1 + 12), y1, white);
+        c.Triangle(static_cast<float>(x0 - 12), y0, static_cast<float>(x1 + 12), y1,
+                   static_cast<float>(x1 - 12), y1, white);
+    }
+}
+
+/// The whisper button's mark: a white speech bubble with its tail at the lower left.
+static void DrawSpeechBubble(Canvas& c, int x, int y) {
+    const Rgba white{250, 246, 240, 255};
+    c.Rect(x + 34, y + 16, x + 122, y + 52, white);
+    c.Triangle(static_cast<float>(x + 48), static_cast<float>(y + 50), static_cast<float>(x + 76),
+               static_cast<float>(y + 50), static_cast<float>(x + 42), static_cast<float>(y + 66), white);
+    for (const int dot : {56, 78, 100}) c.Rect(x + dot - 5, y + 31, x + dot + 5, y + 38, {40, 90, 110, 255});
+}
+
+/// A list row's button in its three looks side by side from (0, top), each 156 x 80: the face of the look
+/// with a dark edge and the button's mark.
+static void RowButtonLooks(Canvas& c, int top, const Rgba (&faces)[3], RowButtonMark mark) {
+    for (int look = 0; look < 3; ++look) {
+        const int x = 156 * look;
+        c.Rect(x, top, x + 156, top + 80, {20, 24, 36, 255});
+        c.Rect(x + 8, top + 4, x + 148, top + 76, faces[look]);
+        mark(c, x, top);
+    }
+}
+
 /// The party window's title, member lines, HP gauge and leave button; the friend list's frame, tabs and row
 /// buttons.
 static void AddCommunityArt(DataSet& set) {
@@ -477,8 +600,20 @@ static void AddCommunityArt(DataSet& set) {
     }()});
     set["Interface/party_line.shd"] = plain(256, 32, {30, 110, 120, 255});
     set["Interface/party_line2.shd"] = plain(256, 32, {0, 0, 0, 0});
-    set["Interface/party_hp_gage.shd"] = plain(256, 32, {200, 40, 40, 255});
-    set["Interface/party_hp_light.shd"] = plain(256, 8, {255, 140, 140, 255});
+    // The HP gauge and its light: the party's and the duel panel's lines cut the gauge's top 169 x 18 into
+    // 8 rows from 7 below the line's top and the light's 169 x 4 into 4 rows from 6 below it, while the
+    // names' letters stand from 10 below it. So the gauge is red only in its top 6 rows (the top 3 rows on
+    // the screen) and the light only in its top 2: a thin strip over the names, not through them.
+    set["Interface/party_hp_gage.shd"] = Shd({[] {
+        Canvas c(256, 32, {0, 0, 0, 0});
+        c.Rect(0, 0, 256, 6, {200, 40, 40, 255});
+        return c.Png();
+    }()});
+    set["Interface/party_hp_light.shd"] = Shd({[] {
+        Canvas c(256, 8, {0, 0, 0, 0});
+        c.Rect(0, 0, 256, 2, {255, 140, 140, 255});
+        return c.Png();
+    }()});
     set["Interface/party_leave.shd"] = Shd({[] {
         Canvas c(128, 128, {0, 0, 0, 0});
         c.Rect(0, 0, 97, 25, {110, 60, 60, 255});
@@ -495,12 +630,13 @@ static void AddCommunityArt(DataSet& set) {
     set["Interface/vs4.shd"] = plain(64, 64, {0, 0, 0, 0});
     set["Interface/guild_info.shd"] = Shd({[] {
         Canvas c(512, 2048, {0, 0, 0, 0});
-        c.Rect(0, 1648, 468, 1728, {170, 60, 60, 255});
+        RowButtonLooks(c, 1648, {{170, 60, 60, 255}, {200, 90, 90, 255}, {120, 40, 40, 255}}, DrawCross);
         return c.Png();
     }()});
     set["Interface/guild_info_noblend.shd"] = Shd({[] {
         Canvas c(512, 2048, {0, 0, 0, 0});
-        c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
+        RowButtonLooks(c, 1808, {{60, 140, 170, 255}, {90, 170, 200, 255}, {40, 100, 125, 255}},
+                       DrawSpeechBubble);
         return c.Png();
     }()});
     // The NPC window's backs, its service buttons' three looks on the second back.
@@ -564,7 +700,9 @@ static void AddGambleArt(DataSet& set) {
     }()});
     set["Interface/gamble2.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(512, 512);
-        sheet.Rect(254, 0, 465, 22, {230, 200, 120, 255});
+        // The chosen choice's look: a deep gold under a pale gold edge, dark enough for its white label.
+        sheet.Rect(254, 0, 465, 22, {236, 210, 140, 255});
+        sheet.Rect(255, 1, 464, 21, {104, 72, 24, 255});
         sheet.Rect(254, 22, 465, 44, {86, 116, 170, 255});
         sheet.Rect(254, 44, 465, 66, {40, 54, 86, 255});
         sheet.Rect(254, 99, 465, 121, {62, 84, 128, 255});
@@ -578,11 +716,14 @@ static void AddGambleArt(DataSet& set) {
 /// The duel's pictures: the hourglass (frame, the two sand halves and the stream side by side), the start
 /// banner, the end banners stacked (win, loss, tie), the panel's flag and the PvP sign's looks.
 static void AddDuelArt(DataSet& set) {
+    // The hourglass stands 3 pixels below the screen's top, right under the overlay's version and frame-rate
+    // lines, whose letters run down to 22: its frame keeps its top 20 rows clear and its upper sand (drawn
+    // from 8 below the frame's top, each row in its own place) its top 12, so the glass begins below them.
     set["Interface/pk_timer.shd"] = Shd({[] {
         Canvas c(128, 128, {0, 0, 0, 0});
-        c.Rect(0, 0, 36, 88, {60, 50, 30, 255});
-        c.Rect(3, 3, 33, 85, {24, 28, 44, 200});
-        c.Rect(36, 0, 62, 36, {240, 200, 90, 255});
+        c.Rect(0, 20, 36, 88, {60, 50, 30, 255});
+        c.Rect(3, 23, 33, 85, {24, 28, 44, 200});
+        c.Rect(36, 12, 62, 36, {240, 200, 90, 255});
         c.Rect(62, 0, 88, 36, {240, 200, 90, 255});
         c.Rect(88, 0, 94, 36, {250, 220, 120, 255});
         return c.Png();
@@ -750,8 +891,9 @@ void AddInterfaceArt(DataSet& set) {
     set["EffectTex/MarksMP.shd"] = SignFrames({80, 140, 255, 255});
     // The icons in the order of their pictures' kinds.
     std::vector<fixtures::PackEntry> icons;
-    for (const char* name : {"sword", "shield", "potion", "costume", "slash", "thrust", "scroll", "ring",
-                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing", "mana"})
+    for (const char* name : {"sword",    "shield", "potion", "costume", "slash",   "thrust",   "scroll",
+                             "ring",     "ore",    "clover", "sack",    "key",     "tempered", "rename",
+                             "blessing", "mana",   "stab",   "volley",  "lullaby", "wind",     "skin"})
         icons.push_back({std::string("icon_") + name, Icon(static_cast<int>(icons.size())).Png(), ""});
     set["Interface/icons.shm"] = fixtures::WriteShm01(icons);
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.

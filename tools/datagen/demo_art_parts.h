@@ -12,9 +12,13 @@
 namespace datagen {
 
 /// The interface's palette: the frames' gold, its paler light and the windows' writing.
-inline constexpr Rgba kGold{178, 150, 92, 255};
+inline constexpr Rgba kGold{kFrameGold.r, kFrameGold.g, kFrameGold.b, 255};
 inline constexpr Rgba kPaleGold{236, 210, 140, 255};
 inline constexpr Rgba kInk{240, 236, 224, 255};
+/// The cells of the item grids the windows draw on their pictures (the bag, the store): an edge around a
+/// dark well.
+inline constexpr Rgba kGridCellEdge{70, 64, 52, 255};
+inline constexpr Rgba kGridCellWell{18, 20, 30, 255};
 
 /// An SHD01 texture container of the frames.
 std::string Shd(const std::vector<std::string>& frames);

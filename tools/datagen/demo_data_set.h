@@ -15,12 +15,16 @@
 namespace datagen {
 
 /// Colours of the interface art that a picture check can look for: the opaque fill of the front-end panels
-/// (server selection, channel list, login, exit window) and of the message boxes' frame.
+/// (server selection, channel list, login, exit window) and of the message boxes' frame, the gold edge of
+/// the windows and of the avatar actions menu's buttons, and the light edge of the buttons drawn as faces
+/// (the message boxes', the exit window's).
 struct DemoColour {
     uint8_t r, g, b;
 };
 inline constexpr DemoColour kPanelFill{24, 28, 44};
 inline constexpr DemoColour kMessageBoxFill{120, 44, 36};
+inline constexpr DemoColour kFrameGold{178, 150, 92};
+inline constexpr DemoColour kButtonEdge{200, 190, 150};
 
 /// Relative path (forward slashes, the case the client's loaders ask for) to the file's bytes.
 using DataSet = std::map<std::string, std::string>;

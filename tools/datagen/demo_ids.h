@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The ids that the demo data set and the test server's world script share: a monster the server puts in
@@ -67,11 +68,16 @@ inline constexpr int16_t kSwordKind = 11;
 inline constexpr int32_t kRingItem = 210001;
 inline constexpr int16_t kRingKind = 21;
 /// The body each race is drawn in: an avatar is drawn only from the items its appearance names, so one with
-/// none shows no model at all. Worn kind 3, carried in appearance element 3.
+/// none shows no model at all. Worn kind 3, carried in appearance element 3. These are the clothes the
+/// world's own avatars (the demo account's two and the other player) wear.
 inline constexpr int32_t kXenaBodyItem = 10005;
 inline constexpr int32_t kAericanBodyItem = 10006;
 inline constexpr int32_t kRirishaBodyItem = 10007;
 inline constexpr int kBodyElement = 3;
+/// The six base values (power, intellect, stamina, dexterity, plyometric, KI) a tribe's template gives a
+/// new avatar: the demo's tribes start alike, with none, and the world makes its new avatars from them as
+/// the client does.
+inline constexpr std::array<int32_t, 6> kTribeBaseValues{};
 /// The body item of an avatar template, 0 for none.
 constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
     switch (avatarTemplateID) {
@@ -81,6 +87,24 @@ constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
             return kAericanBodyItem;
         case kRirishaTemplate:
             return kRirishaBodyItem;
+        default:
+            return 0;
+    }
+}
+/// The garb a new avatar of each nation is made in: the one its nation's model wears on the creation
+/// screen, in the nation's colour. The demo's own avatars wear the bodies above, their own clothes.
+inline constexpr int32_t kRianGarbItem = 10009;
+inline constexpr int32_t kKanhoaGarbItem = 10010;
+inline constexpr int32_t kOnduGarbItem = 10011;
+/// The garb item of an avatar template, 0 for none.
+constexpr int32_t NationGarbOf(int32_t avatarTemplateID) {
+    switch (avatarTemplateID) {
+        case kXenaTemplate:
+            return kRianGarbItem;
+        case kAericanTemplate:
+            return kKanhoaGarbItem;
+        case kRirishaTemplate:
+            return kOnduGarbItem;
         default:
             return 0;
     }
@@ -122,6 +146,15 @@ inline constexpr int32_t kGuildPrice = 250000;
 inline constexpr int32_t kSlashSkill = 1100001;
 /// The sword's second skill: the same class and weapon digit as the slash.
 inline constexpr int32_t kThrustSkill = 1100002;
+/// One skill of each other page of the Rian's skill book: the dagger's, the dart's and the ocarina's (weapon
+/// digits 2 to 4) and two general skills (digits 5 and 6), each on its own page.
+inline constexpr int32_t kStabSkill = 1200001;
+inline constexpr int32_t kVolleySkill = 1300001;
+inline constexpr int32_t kLullabySkill = 1400001;
+inline constexpr int32_t kSecondWindSkill = 1500001;
+inline constexpr int32_t kIronSkinSkill = 1600001;
+/// The weapon name index of a general skill in the skill tooltip: "Universal".
+inline constexpr int32_t kUniversalWeapon = 20;
 
 /// Where the avatars start (the map's first start point).
 inline constexpr float kStartX = 3200.0f;

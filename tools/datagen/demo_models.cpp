@@ -1,6 +1,7 @@
 // The demo set's models: a skeleton, body and equipment meshes and animations per avatar race, skinned
 // meshes and animations of the monsters and NPCs, the scenery of the world and an effect mesh. Shapes are
 // boxes and wedges built here; animations sway the bones through a few frames.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -251,16 +252,18 @@ std::string NationMesh(float height, const std::string& garb) {
 }
 
 /// A creation screen model's animation: each bone keyed at its offset from its parent (the screen poses a
-/// child from its parent's pose), both arms raised from `from` to `to` radians and swung by `swing`
-/// through the frames.
+/// child from its parent's pose), both arms raised from `from` to `to` radians over the first `rising`
+/// frames (all of them when 0), held there for the rest, and swung by `swing` through the frames.
 std::string NationAnimation(const std::vector<fixtures::BonBone>& skeleton, int frames, float from, float to,
-                            float swing) {
+                            float swing, int rising = 0) {
+    if (rising <= 0 || rising > frames) rising = frames;
     std::vector<std::vector<fixtures::ModelKey>> tracks(skeleton.size());
     for (size_t b = 0; b < skeleton.size(); ++b)
         for (int f = 0; f < frames; ++f) {
             const float phase = 6.2831853f * static_cast<float>(f) / static_cast<float>(frames);
             const bool arm = b == 3 || b == 4;
-            const float raised = from + (to - from) * static_cast<float>(f + 1) / static_cast<float>(frames);
+            const float risen = static_cast<float>(std::min(f + 1, rising)) / static_cast<float>(rising);
+            const float raised = from + (to - from) * risen;
             const float angle = arm ? -raised - swing * std::sin(phase) : 0.0f;
             fixtures::ModelKey key;
             key.pos = skeleton[b].pos;
@@ -367,13 +370,17 @@ void AddModels(DataSet& set) {
     set["Monster/wisp.mor"] = fixtures::WriteMor(WispMor()).Str();
 
     // The creation screen's three nations, as its table names their files: a model in the nation's garb
-    // standing, raising its arms (its act) and holding them up; and the grove's three bamboo stalks.
+    // standing, raising its arms (its act) and holding them up; and the grove's three bamboo stalks. The
+    // screen plays a nation's motions at its speed (ten frames a second times it) and opens the name window
+    // when the act has ended; the On-du Sham's after-motion is its stand, so its act holds the raised arms
+    // for the player to see: a second and a half of the act's two seconds, at every nation's speed.
     struct NationModel {
         const char* mesh;
         const char* bone;
         const char* ani[3];
         const char* garb;
         float height;
+        float speed;
     };
     static const NationModel kNationModels[] = {
         {"AVATARSELECT/xn_choice0724.msh",
@@ -381,24 +388,28 @@ void AddModels(DataSet& set) {
          {"AVATARSELECT/choice_stand0724.ani", "AVATARSELECT/choice_act0724.ani",
           "AVATARSELECT/XN_choice_after0731.ani"},
          "garb_rian",
-         180},
+         180,
+         1.0f},
         {"AVATARSELECT/ar_create_mesh.msh",
          "AVATARSELECT/aerican_avatarcreat.bon",
          {"AVATARSELECT/ar_create_stay.ani", "AVATARSELECT/ar_create_ing.ani",
           "AVATARSELECT/ar_create_after.ani"},
          "garb_kanhoa",
-         190},
+         190,
+         2.0f},
         {"AVATARSELECT/ririsha_select.msh",
          "AVATARSELECT/ririsha_select.bon",
          {"AVATARSELECT/ri_select_stay_001.ani", "AVATARSELECT/ri_select_act_001.ani", nullptr},
          "garb_ondu",
-         160}};
+         160,
+         2.0f}};
     for (const NationModel& n : kNationModels) {
         const auto bones = Skeleton(n.height);
         set[n.mesh] = NationMesh(n.height, n.garb);
         set[n.bone] = fixtures::WriteBon(bones).Str();
         set[n.ani[0]] = NationAnimation(bones, 8, 0.0f, 0.0f, 0.15f);
-        set[n.ani[1]] = NationAnimation(bones, 10, 0.0f, 2.4f, 0.0f);
+        const auto framesOf = [&](float seconds) { return static_cast<int>(10.0f * n.speed * seconds); };
+        set[n.ani[1]] = NationAnimation(bones, framesOf(2.0f), 0.0f, 2.4f, 0.0f, framesOf(0.5f));
         if (n.ani[2]) set[n.ani[2]] = NationAnimation(bones, 8, 2.4f, 2.4f, 0.0f);
     }
     set["AVATARSELECT/bamboo001.fix"] = fixtures::WriteFix(BambooFix(320)).Str();

@@ -14,6 +14,11 @@ namespace {
 
 constexpr Rgba kField{10, 12, 20, 255};
 constexpr Rgba kFill{24, 28, 44, 230};
+/// The nation portrait inside the name window's picture place (79, 87): its size, and where it stands in
+/// the window; the window's gold edge begins 177 pixels in (its sheet's at 354 of 360).
+constexpr int kPortraitW = 92, kPortraitH = 86;
+constexpr int kPortraitLeft = 79;
+constexpr int kWindowEdge = 177;
 
 /// The nations in the screen's order, with their colour and the word their picture carries.
 struct Nation {
@@ -82,7 +87,6 @@ Canvas NameWindowSheet() {
     c.Text("Name", 104, 112, 22, {232, 187, 147, 255}, Align::Right);
     c.Rect(110, 80, 350, 120, kField);
     c.Outline(110, 80, 350, 120, 2, kGold);
-    c.Outline(154, 170, 360, 376, 2, kGold);
     // OK and Cancel, their normal look where they stand (the screen cuts it from there for both).
     LookAt(c, 26, 356, 176, 392, {62, 84, 128, 255});
     LookAt(c, 184, 356, 334, 392, {62, 84, 128, 255});
@@ -97,15 +101,20 @@ Canvas NameWindowSheet() {
     return c;
 }
 
-/// A nation's picture: 100 x 100 in the top left of 128 x 128, a figure in the nation's colour and its
-/// initial.
+/// A nation's picture: the window draws the top-left 100 x 100 of 128 x 128 at (79, 87), 100 x 100 and
+/// opaque, in a window 180 x 201 whose OK and Cancel stand from 178 down and whose edge is its last three
+/// pixels. The portrait keeps to the part of that place inside the window and above the buttons; the rest
+/// of the place shows the window as its sheet does there: its fill, and its gold edge down the right.
 Canvas NationPicture(const Nation& n) {
     Canvas c(128, 128);
-    c.Rect(0, 0, 100, 100, {20, 24, 36, 255});
-    c.Outline(0, 0, 100, 100, 3, n.colour);
-    c.Disc(50, 30, 14, {220, 180, 150, 255});
-    c.Triangle(20, 92, 80, 92, 50, 42, n.colour);
-    c.Text(n.initial, 86, 92, 20, kInk, Align::Right, kInterfaceBoldFace);
+    constexpr int w = kPortraitW, h = kPortraitH;
+    c.Rect(0, 0, 100, 100, {kFill.r, kFill.g, kFill.b, 255});
+    c.Rect(kWindowEdge - kPortraitLeft, 0, 100, 100, kGold);
+    c.Rect(0, 0, w, h, {20, 24, 36, 255});
+    c.Outline(0, 0, w, h, 3, n.colour);
+    c.Disc(w / 2.0f, 27, 13, {220, 180, 150, 255});
+    c.Triangle(16, h - 6, w - 16, h - 6, w / 2.0f, 38, n.colour);
+    c.Text(n.initial, w - 8, h - 6, 20, kInk, Align::Right, kInterfaceBoldFace);
     return c;
 }
 

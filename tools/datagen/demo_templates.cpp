@@ -81,6 +81,39 @@ fixtures::SkillTemplateSpec ThrustSkill() {
     return thrust;
 }
 
+/// The Rian's skills of the skill book's other pages: one for each other weapon (its weapon index the
+/// tribe's name of that weapon) and two general ones, shown as "Universal".
+void AddOtherPageSkills(std::vector<fixtures::SkillTemplateSpec>& skills) {
+    struct Row {
+        int32_t id;
+        const char* name;
+        const char* icon;
+        const char* text;
+    };
+    for (const Row& row :
+         {Row{demo::kStabSkill, "Quick Stab", "icon_stab.shd", "A short stab under the guard."},
+          Row{demo::kVolleySkill, "Dart Volley", "icon_volley.shd", "Three darts thrown at once."},
+          Row{demo::kLullabySkill, "Lullaby", "icon_lullaby.shd", "A tune that slows a foe."},
+          Row{demo::kSecondWindSkill, "Second Wind", "icon_wind.shd", "Breath comes back faster."},
+          Row{demo::kIronSkinSkill, "Iron Skin", "icon_skin.shd", "Blows glance off for a while."}}) {
+        fixtures::SkillTemplateSpec skill;
+        skill.skillID = row.id;
+        skill.name = row.name;
+        const int32_t digit = row.id / 100000 % 10;
+        skill.weaponType = digit <= 4 ? WeaponType(demo::kXenaTemplate, digit) : demo::kUniversalWeapon;
+        skill.tribe = demo::kXenaTemplate;
+        skill.reqLevel = 1;
+        skill.skillLevel = 1;
+        skill.mpCost = 5;
+        skill.icon = row.icon;
+        skill.icon2 = row.icon;
+        skill.attackMotion = 3001;
+        skill.upgradeText = row.text;
+        skill.upgradeText2 = "NULL";
+        skills.push_back(skill);
+    }
+}
+
 /// The basic attack of each class with its first weapon kind (n = 0): the skill in use while no other is
 /// chosen, whose template gives the attack its motion. Each tribe calls that weapon by its own name.
 std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
@@ -237,6 +270,23 @@ std::vector<fixtures::ItemTemplateSpec> DemoItems() {
         body.defence = 2;
         items.push_back(body);
     }
+    // A new avatar is made in its nation's garb, the one the nation's model wears on the creation screen:
+    // what the player picked there is what the selection shows.
+    const std::tuple<int16_t, const char*, const char*, const char*> kGarbs[] = {
+        {demo::kXenaTemplate, "Rian Greencoat", "garb_rian.shd",
+         "The green coat the Rian weave for every newcomer to their villages."},
+        {demo::kAericanTemplate, "Kanhoa Skyrobe", "garb_kanhoa.shd",
+         "The blue robe a Kanhoa is first dressed in, light as the hill wind."},
+        {demo::kRirishaTemplate, "On-du Sham Redvest", "garb_ondu.shd",
+         "The red vest of the On-du Sham, dyed for the first hunt."}};
+    for (const auto& [race, name, garb, desc] : kGarbs) {
+        fixtures::ItemTemplateSpec body = Item(demo::kBodyElement, demo::NationGarbOf(race), name, "body.msh",
+                                               "icon_costume.shd", 40, desc);
+        body.tribe = race;
+        body.mat1 = garb;
+        body.defence = 2;
+        items.push_back(body);
+    }
     AddInventoryItems(items);
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
@@ -266,6 +316,7 @@ std::vector<fixtures::SkillTemplateSpec> DemoSkills() {
     slash.upgradeText = "Strikes harder.";
     slash.upgradeText2 = "Strikes harder still.";
     std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
+    AddOtherPageSkills(skills);
     for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
     AddNpcBuffSkills(skills);
     return skills;
@@ -351,8 +402,9 @@ void AddAvatarTemplates(DataSet& set) {
                                                     {demo::kAericanTemplate, "aerican", "Aerican"},
                                                     {demo::kRirishaTemplate, "ririsha", "Ririsha"}};
     for (auto& r : races) {
-        // A new avatar of the tribe is made dressed in the tribe's body.
-        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::BodyItemOf(r.templateID);
+        // A new avatar of the tribe is made dressed in the nation's garb.
+        r.looks[static_cast<size_t>(demo::kBodyElement - 1)] = demo::NationGarbOf(r.templateID);
+        r.values = demo::kTribeBaseValues;
         r.homeWorld = demo::kWorldID;
         r.homeX = demo::kStartX;
         r.homeZ = demo::kStartZ;
@@ -481,7 +533,7 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.clickValue = 1;
     // The lines the NPC window says when it has no buff to offer, one of them at random.
     merchant.pairs = {{1, "Potions and blades, fresh from the smith."},
-                      {2, "Come back when your purse is heavier."}};
+                      {2, "Worn blades mended while you wait."}};
     fixtures::NpcItemDataSpec guard = merchant;
     guard.npcID = demo::kGuardNpc;
     guard.text1 = "Keep to the road.";

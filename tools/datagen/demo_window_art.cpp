@@ -320,8 +320,21 @@ void AddBagArt(DataSet& set) {
         c.Rect(872, 0, 884, kH, kGold);
         c.Triangle(860, 660, 860, 716, 832, 688, kPaleGold);
     };
+    // The page's 6 x 10 cells of 33 pixels from (4, 4) below the page strip (the grid stands at (4, 27) of
+    // the bag, the frame from 23 down), each an edge around a dark well, opaque: the world and the minimap
+    // under the bag do not show through them. Both pictures carry them, as only the back is drawn without
+    // the interface's blending and the frame is drawn over it with it.
+    const auto cells = [](Canvas& c) {
+        for (int row = 0; row < 10; ++row)
+            for (int col = 0; col < 6; ++col) {
+                const int x = 4 * (4 + 33 * col), y = 4 * (4 + 33 * row);
+                c.Rect(x, y, x + 132, y + 132, kGridCellEdge);
+                c.Rect(x + 4, y + 4, x + 128, y + 128, kGridCellWell);
+            }
+    };
     Canvas back(1024, 2048);
-    back.Rect(0, 0, kW, kH, {24, 28, 44, 220});
+    back.Rect(0, 0, kW, kH, {24, 28, 44, 240});
+    cells(back);
     strip(back);
     for (int shown = 0; shown < 4; ++shown) {
         const int y = kH + 88 * shown;
@@ -334,6 +347,7 @@ void AddBagArt(DataSet& set) {
     }
     set["Interface/CarryBoxImg1.shd"] = Shd({back.Png()});
     Canvas frame(1024, 2048);
+    cells(frame);
     frame.Outline(0, 0, kW, kH, 12, kGold);
     frame.Rect(12, 12, kW - 12, 20, kPaleGold);
     set["Interface/CarryBoxImg2.shd"] = Shd({frame.Png()});
@@ -348,7 +362,19 @@ Canvas LoginSheet() {
     c.Rect(320, 288, 904, 384, {10, 12, 20, 255});
     ButtonAt(c, 1024, 0, 228, 88, 0);
     ButtonAt(c, 1024, 88, 228, 88, 1);
-    c.Rect(1028, 180, 1192, 252, {150, 40, 36, 255});
+    // The close button, 80 x 72 each look: normal at (1028, 180), under the pointer at (1116, 180) and
+    // pressed at (1112, 180), four pixels left of it, so the over look's cross shows a little to the right
+    // while the button is held. A cross on a red face in a gold edge.
+    for (const auto& [x, face] :
+         {std::pair{1028, Rgba{150, 40, 36, 255}}, std::pair{1116, Rgba{196, 60, 50, 255}}}) {
+        c.Rect(x, 180, x + 80, 252, kGold);
+        c.Rect(x + 5, 185, x + 75, 247, face);
+        const float l = static_cast<float>(x) + 22, r = static_cast<float>(x) + 58;
+        c.Triangle(l, 196, l + 7, 196, r, 236, kInk);
+        c.Triangle(l, 196, r - 7, 236, r, 236, kInk);
+        c.Triangle(r, 196, r - 7, 196, l, 236, kInk);
+        c.Triangle(r, 196, l + 7, 236, l, 236, kInk);
+    }
     return c;
 }
 

@@ -32,10 +32,10 @@ std::string NewsFeed() {
     return R"([
   {"_id": "demo-3", "title": "Welcome to the Orvik demo",
    "slug": "welcome-to-the-demo", "tag": "notice",
-   "content": "This launcher is talking to a file server on your own machine. It fetched the update list, applied the patch 1248 and checked the data files. Press Start to run the game client once the status line says the client is up to date.",
+   "content": "This launcher is talking to a file server on your own machine. It fetched the update list, applied the patch 1307 and checked the data files. Press Start to run the game client once the status line says the client is up to date.",
    "createDate": "2024-03-05T10:00:00Z"},
-  {"_id": "demo-2", "title": "Patch 1248 notes",
-   "slug": "patch 1248 notes", "tag": "patch",
+  {"_id": "demo-2", "title": "Patch 1307 notes",
+   "slug": "patch 1307 notes", "tag": "patch",
    "content": "The patch adds data/readme.txt to the installation. It is a ZIP archive; every file is checked against its CRC-32 after it has been written.",
    "createDate": "2024-02-20T09:30:00Z"},
   {"_id": "demo-1", "title": "Scroll with the mouse wheel over the news",
@@ -104,11 +104,12 @@ std::string StoredZip(const std::map<std::string, std::string>& entries) {
 
 std::map<std::string, Page> BuildSite(const std::string& baseUrl) {
     std::map<std::string, Page> site;
-    site["/update.html"] = {"text/html", "[ORVIK]\r\n1248 patches/demo-1248.zip\r\n"};
-    site["/patches/demo-1248.zip"] = {
+    const std::string patch = std::to_string(kPatchVersion);
+    site["/update.html"] = {"text/html", "[ORVIK]\r\n" + patch + " patches/demo-" + patch + ".zip\r\n"};
+    site["/patches/demo-" + patch + ".zip"] = {
         "application/zip",
-        StoredZip(
-            {{"data/", ""}, {"data/readme.txt", "Installed by the demo patch 1248 from " + baseUrl + "\n"}})};
+        StoredZip({{"data/", ""},
+                   {"data/readme.txt", "Installed by the demo patch " + patch + " from " + baseUrl + "\n"}})};
 
     // One published data file; its listed name carries the expected MD5.
     const std::string notice = "Data file published under ClientFiles/ by the demo server.\n";
@@ -119,7 +120,7 @@ std::map<std::string, Page> BuildSite(const std::string& baseUrl) {
     site["/ClientFiles/" + published] = {"application/octet-stream", notice};
 
     site["/news.json"] = {"application/json", NewsFeed()};
-    for (const char* slug : {"welcome-to-the-demo", "patch%201248%20notes", "older-news"})
+    for (const char* slug : {"welcome-to-the-demo", "patch%201307%20notes", "older-news"})
         site[std::string("/news/article/") + slug] = {
             "text/html",
             std::string("<html><body><h1>Orvik demo article</h1><p>") + slug + "</p></body></html>"};

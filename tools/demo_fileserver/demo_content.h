@@ -5,6 +5,10 @@
 
 namespace demo {
 
+/// The version of the demo's one patch: the client's build number, which the client shows ("Ver: 1307")
+/// and sends at log-on, so the launcher's "Client is up to date! - Version 1307" names the same number.
+inline constexpr int kPatchVersion = 1307;
+
 struct Page {
     std::string contentType;
     std::string body;

@@ -172,6 +172,42 @@ float WorldScript::OwnMPRecovery() {
     return MPRecoveryRate(PrivData(kOwnLevel, 0, demo::kXenaTemplate).GetMPRecovery());
 }
 
+namespace {
+
+/// The private data of an avatar made on the creation screen with its derived values.
+TPrivData Derived(const TPrivData& kept, std::int16_t templateID) {
+    TPrivData data(kept);
+    data.UpdateMaxHP(templateID);
+    data.UpdateMaxMP(templateID);
+    data.UpdateHPRecovery();
+    data.UpdateMPRecovery();
+    return data;
+}
+
+}  // namespace
+
+float WorldScript::EnteredMaxHP() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? static_cast<float>(Derived(created->data, created->templateID).GetMaxHP()) : OwnMaxHP();
+}
+
+float WorldScript::EnteredMaxMP() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? static_cast<float>(Derived(created->data, created->templateID).GetMaxMP()) : OwnMaxMP();
+}
+
+float WorldScript::EnteredHPRecovery() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? HPRecoveryRate(Derived(created->data, created->templateID).GetHPRecovery())
+                   : OwnHPRecovery();
+}
+
+float WorldScript::EnteredMPRecovery() const {
+    const CreatedAvatar* created = CreatedAt(m_nEnteredSlot);
+    return created ? MPRecoveryRate(Derived(created->data, created->templateID).GetMPRecovery())
+                   : OwnMPRecovery();
+}
+
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
@@ -266,8 +302,11 @@ void WorldScript::ResetWorld() {
 }
 
 void WorldScript::ResetOwnHPMP() {
-    m_fOwnHP = std::min(kEntryHP, OwnMaxHP());
-    m_fOwnMP = std::min(kEntryMP, OwnMaxMP());
+    m_fFirstHP = std::min(kEntryHP, OwnMaxHP());
+    m_fFirstMP = std::min(kEntryMP, OwnMaxMP());
+    if (EnteredCreatedAvatar()) return;
+    m_fOwnHP = m_fFirstHP;
+    m_fOwnMP = m_fFirstMP;
 }
 
 const WorldScript::Handler WorldScript::kHandlers[] = {
@@ -316,7 +355,7 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_nOwnWorld =
                 tryOn.value == kPortalWorldID ? kPortalWorldID : static_cast<std::int16_t>(demo::kWorldID);
-            m_nEnteredSlot = tryOn.avatarSlot;
+            SwitchOwnAvatar(tryOn.avatarSlot);
             return true;
         }
         case 1007:
@@ -339,7 +378,7 @@ bool WorldScript::OnSessionRequest(const ClientMessage& message) {
             // it, among what the world holds now.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_bInWorld) return true;
-            m_fOwnHP = static_cast<float>(2 * static_cast<int>(OwnMaxHP()) / 3);
+            m_fOwnHP = static_cast<float>(2 * static_cast<int>(EnteredMaxHP()) / 3);
             // Its foes go back to their rounds.
             for (auto& [id, m] : m_Monsters) m.fighting = false;
             if (InFirstWorld())
@@ -440,6 +479,7 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         DemoAccount account = Account(ownName, ownGold);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            KeepOwnHPMP();
             AddCreatedAvatars(account);
         }
         reply.avatars = std::move(account.avatars);
@@ -693,7 +733,7 @@ void WorldScript::StepDuel() {
         StartDuel();
     } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
         // Time is up: the fighter with the larger share of its HP left wins.
-        const float own = m_fOwnHP / OwnMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
+        const float own = m_fOwnHP / EnteredMaxHP(), other = m_fOtherDuelHP / kDuelMaxHP;
         EndDuel(own > other ? kDuelWon : own < other ? kDuelLost : kDuelTied);
     } else if (m_nDuelEndStep) {
         OtherDuelTurn();
@@ -721,7 +761,7 @@ void WorldScript::StartDuel() {
         return d;
     };
     m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{
-        fighter(kOwnAvatarID, m_fOwnHP, OwnMaxHP(), m_fOwnX, m_fOwnZ),
+        fighter(kOwnAvatarID, m_fOwnHP, EnteredMaxHP(), m_fOwnX, m_fOwnZ),
         fighter(kOtherAvatarID, m_fOtherDuelHP, kDuelMaxHP, m_Other.x, m_Other.z)}}));
 }
 
@@ -866,9 +906,16 @@ int WorldScript::FriendInserts() {
 
 void WorldScript::SendSkills() {
     std::vector<TSkill> skills;
+    // The sword's two skills on the book's first page, and one skill on each other page: the other weapons'
+    // pages and the two pages of general skills.
     for (const auto& [uuid, id, index] :
          {std::tuple{kSlashSkillUUID, demo::kSlashSkill, kSlashSkillIndex},
-          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex}}) {
+          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{303, demo::kStabSkill, 201},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{304, demo::kVolleySkill, 301},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{305, demo::kLullabySkill, 401},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{306, demo::kSecondWindSkill, 501},
+          std::tuple<std::int16_t, std::int32_t, std::int16_t>{307, demo::kIronSkinSkill, 601}}) {
         TSkill skill;
         skill.SetTempUUID(uuid);
         skill.SetSkillID(id);
@@ -1097,8 +1144,8 @@ void WorldScript::Step() {
     }
     // The idle avatar recovers as the client counts it; not in the portal's world (no step runs there).
     if (!m_bOwnFought && m_fOwnHP > 0.0f) {
-        m_fOwnHP = std::min(OwnMaxHP(), m_fOwnHP + OwnHPRecovery() * seconds);
-        m_fOwnMP = std::min(OwnMaxMP(), m_fOwnMP + OwnMPRecovery() * seconds);
+        m_fOwnHP = std::min(EnteredMaxHP(), m_fOwnHP + EnteredHPRecovery() * seconds);
+        m_fOwnMP = std::min(EnteredMaxMP(), m_fOwnMP + EnteredMPRecovery() * seconds);
     }
     m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {

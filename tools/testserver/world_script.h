@@ -376,6 +376,20 @@ private:
     void AddCreatedAvatars(DemoAccount& account) const;
     /// The avatar the last entry took in is one the account made on the creation screen.
     bool EnteredCreatedAvatar() const;
+    struct CreatedAvatar;
+    /// The avatar made on the creation screen in the slot; null for another slot.
+    CreatedAvatar* CreatedAt(std::int16_t slot);
+    const CreatedAvatar* CreatedAt(std::int16_t slot) const;
+    /// The own HP and MP go to the keeping of the avatar that entered last, and the slot's avatar's come.
+    void SwitchOwnAvatar(std::int16_t slot);
+    /// The own HP and MP to the keeping of the avatar that entered last.
+    void KeepOwnHPMP();
+    /// The whole HP and MP of the avatar that entered last, and what it regains of each a second while it
+    /// stands idle, as the client counts them from its private data.
+    float EnteredMaxHP() const;
+    float EnteredMaxMP() const;
+    float EnteredHPRecovery() const;
+    float EnteredMPRecovery() const;
     void EnterWorld();
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
@@ -383,7 +397,8 @@ private:
     /// The premium status that opens the warehouse away from an NPC.
     void SendPremiumStatus();
     void ResetWorld();
-    /// The own HP and MP as the logon's private data gives them.
+    /// The first avatars' HP and MP as the logon's private data gives them (the own ones too while one of
+    /// them plays).
     void ResetOwnHPMP();
     /// The monster that bites the own avatar: the wolf while it lives, else one in scope that does (the
     /// client shows a bite only from a monster in view).
@@ -550,15 +565,22 @@ private:
     /// Wolves killed for the wolf quest; kept across entries.
     std::int32_t m_nWolfKills = 0;
     std::string m_strOwnName = kOwnName;
-    /// An avatar made on the creation screen: it stays the account's for its later logons.
+    /// An avatar made on the creation screen: it stays the account's for its later logons as it was made
+    /// (tribe, garb, level, a bag of nothing), with the HP and MP it has now.
     struct CreatedAvatar {
         std::int16_t slot = 0;
         std::int16_t templateID = 0;
         std::string name;
+        TAvatar avatar;
+        TPrivData data;
     };
     std::vector<CreatedAvatar> m_Created;
     /// The slot the last CS_TryOnSession named.
     std::int16_t m_nEnteredSlot = 1;
+    /// The HP and MP of the account's first two avatars while a created one plays: the world counts one own
+    /// HP and MP, of the avatar that entered last.
+    float m_fFirstHP = 0;
+    float m_fFirstMP = 0;
     std::int16_t m_nNextOwnUUID = 801;
     bool m_bOtherVending = false;
     /// The other avatar walks on to its stand's place.

@@ -142,7 +142,7 @@ bool WorldScript::OnUseItem(const ClientMessage& message) {
     m_server.Push(BuildServerMessage<16014>({use.tempUUID}));
     // A draught restores the world's own count of HP or MP, up to the whole the client shows.
     float& value = kind == 1 ? m_fOwnHP : m_fOwnMP;
-    const float whole = kind == 1 ? OwnMaxHP() : OwnMaxMP();
+    const float whole = kind == 1 ? EnteredMaxHP() : EnteredMaxMP();
     const auto gain = static_cast<std::int32_t>(std::min(whole - value, static_cast<float>(kDraughtHeal)));
     value += static_cast<float>(std::max(gain, 0));
     if (gain > 0)

@@ -269,14 +269,15 @@ bool WorldScript::OnFriendRequest(const ClientMessage& message) {
     }
     if (CSRequest<7006> onOff; !ReadClientRequest<7006>(message, onOff)) return message.type == 7001;
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Each friend's state: the other avatar is online in the first world, the second avatar is the same
-    // account and so never online beside the first.
+    // Each friend's state: the world it is in, a status value the client keeps, and last whether it is
+    // online. The other avatar is online in the first world; the second avatar is the same account and so
+    // never online beside the first.
     for (const std::string& name : m_Friends) {
         const bool online = name == kOtherName;
         m_server.Push(
             BuildServerMessage<21120>({std::int32_t{0}, std::int32_t{0}, CString(name.c_str()),
                                        static_cast<std::int16_t>(online ? demo::kWorldID : 0),
-                                       static_cast<std::int16_t>(online ? 1 : 0), std::int16_t{0}}));
+                                       std::int16_t{0}, static_cast<std::int16_t>(online ? 1 : 0)}));
     }
     return true;
 }

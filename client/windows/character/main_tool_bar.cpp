@@ -50,6 +50,8 @@ constexpr int32_t kBarGaugeY = 7;
 constexpr Rgba kHPColour{196, 0, 0, 255};
 constexpr Rgba kMPColour{0, 88, 208, 255};
 constexpr Rgba kSPColour{176, 205, 208, 255};
+/// The text renderer's mode for a line centred in its rectangle with its glyphs' outline under it.
+constexpr int32_t kOutlinedCentred = 6;
 constexpr Rgba kExpColour{204, 187, 121, 255};
 
 // A text is placed by its rectangle alone: its size is its right and bottom edges, not a width and height.
@@ -573,7 +575,8 @@ void CMainToolBar::DrawBar(int32_t row, float width, const Rgba& colour, const s
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);
     PlaceBarText(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
-    m_BarText.DrawText(1);
+    // White, centred, over the glyphs' dark outline: the run energy's pale fill would swallow bare white.
+    m_BarText.DrawText(kOutlinedCentred);
 }
 
 void CMainToolBar::DrawGauges() {

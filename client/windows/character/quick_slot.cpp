@@ -82,6 +82,8 @@ void CQuickSlot::SetDataList() {
         if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
         const int32_t index = item->GetItemIndex();
         if (index < kFirstIndex || index >= kFirstIndex + kCells) continue;
+        // Lifted out of its slot, the item is on the cursor until it is put down: the slot stays empty.
+        if (m_Main.Item().IsHeldFrom(kBoxID, *item)) continue;
         if (m_Grid.PushItem(static_cast<int16_t>(GetSlotFromIndex(index)), item->GetItemID(), item, nullptr))
             continue;
         QuickTrace(platform::FormatText("quick slot %d: item index %d, item %d not placed",

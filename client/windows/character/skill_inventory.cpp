@@ -8,6 +8,7 @@
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_text.h"
+#include "client/engine/draw_tool.h"
 #include "client/fx/event_system.h"
 #include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
@@ -40,6 +41,9 @@ constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
 constexpr int32_t kBookOtherStandBox = 19;
 constexpr int32_t kBookOwnStandBox = 18;
+/// The dark laid over the tabs of the pages not in hand.
+constexpr uint8_t kOtherTabShade = 110;
+constexpr Rgba kChosenTabEdge{236, 210, 140, 255};
 
 /// The row of a class's weapon tabs in the tab picture.
 int32_t BookTabRow(int32_t ownClass) {
@@ -129,6 +133,7 @@ void SkillInventory::MakeGrids() {
 void SkillInventory::SetLayout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
     m_nWidth = ScaleX(7 * kBookCellPixels);
+    m_nHeight = Height();
     if (reset) {
         m_nX = screen.width - ScaleX(221) - ScaleX(253) - m_nWidth;
         m_nY = ScaleY(215) + 64;
@@ -267,9 +272,36 @@ void SkillInventory::OnDraw() {
                                    nullptr, nullptr, 0);
     m_CloseButton.Update(state.mouseX, state.mouseY);
     for (CGUIWindow& back : m_CellBacks) back.DrawAlpha();
-    for (CGUIWindow& tab : m_Tabs) tab.DrawAlpha();
+    DrawTabs();
     for (auto& page : m_Pages) page->OnDraw(*m_pDrawer, false);
     UpdateHover();
+}
+
+// The page of the weapon in hand is the one the attacks take their skill from: its tab stands out in a gold
+// frame, the other tabs shaded.
+void SkillInventory::DrawTabs() {
+    const int32_t chosen = ChosenPage();
+    CDrawTool draw;
+    for (int32_t page = 0; page < kPages; ++page) {
+        CGUIWindow& tab = m_Tabs[static_cast<size_t>(page)];
+        tab.DrawAlpha();
+        if (page != chosen)
+            draw.FillRect(tab.m_nX, tab.m_nY, tab.m_nX + tab.m_nW, tab.m_nY + tab.m_nH, 0, 0, 0,
+                          kOtherTabShade);
+    }
+    if (chosen < 0) return;
+    const CGUIWindow& tab = m_Tabs[static_cast<size_t>(chosen)];
+    const int32_t x = tab.m_nX, y = tab.m_nY, w = tab.m_nW, h = tab.m_nH, edge = 2;
+    const Rgba& gold = kChosenTabEdge;
+    draw.FillRect(x, y, x + w, y + edge, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x, y + h - edge, x + w, y + h, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x, y, x + edge, y + h, gold[0], gold[1], gold[2], gold[3]);
+    draw.FillRect(x + w - edge, y, x + w, y + h, gold[0], gold[1], gold[2], gold[3]);
+}
+
+int32_t SkillInventory::ChosenPage() {
+    const int32_t page = WeaponType() - 11;
+    return page >= 0 && page < skill_index::kWeaponPages ? page : -1;
 }
 
 void SkillInventory::UpdateHover() {

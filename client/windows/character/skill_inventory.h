@@ -129,6 +129,8 @@ public:
     /// The screen point inside a cell.
     GUIPoint CellPoint(int32_t page, int32_t cell);
     bool IsOnPages(int32_t x, int32_t y);
+    /// The weapon page of the weapon in hand, whose tab is drawn chosen; -1 with no weapon.
+    int32_t ChosenPage();
     CSkillReport& Report() { return m_Report; }
     /// Whether the last draw blended the frame (the interface-blend setting).
     bool IsTitleBlended() const { return m_bTitleBlended; }
@@ -148,6 +150,7 @@ private:
     void SkillError();
     void Trace(const std::string& line);
     void UpdateHover();
+    void DrawTabs();
     int32_t Height() const;
     /// Under the NPC store the book opened from; during a barter under the inventory when it fits the
     /// screen, else left of the barter window.

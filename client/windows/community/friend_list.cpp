@@ -25,6 +25,8 @@ namespace {
 // (51, 255, 255), packed r, g, b, a from the low byte up.
 constexpr int32_t kRowTopFl = 74;
 constexpr int32_t kRowPitchFl = 30;
+/// The text renderer's mode for a line ending at its rectangle's right edge.
+constexpr int32_t kRightAligned = 2;
 
 void ClearMouseMessageFl() {
     GetMouseMessage().Clear();
@@ -64,10 +66,19 @@ void CFriendlist::Create() {
         tab.SetOwnerID(WINDOW_FRIENDLIST);
         tab.SetNormal();
     }
+    // The title strip is shared with the guild windows, each of which writes its own title over it.
+    m_Title.SetText("Friend List");
     m_TabButtons[0].m_Label.SetText("Friends");
     m_TabButtons[1].m_Label.SetText("Blocked");
-    MakeButtonFl(m_NextButton, "itemupgrade01.shd", 0, 0, 32, 32);
-    MakeButtonFl(m_PrevButton, "itemupgrade01.shd", 0, 32, 32, 32);
+    // The page arrows are the guild member page's, cut from the same sheet.
+    for (CLogInButton* arrow : {&m_PrevButton, &m_NextButton}) {
+        arrow->SetTexID("itemupgrade01.shd");
+        arrow->SetOwnerID(WINDOW_FRIENDLIST);
+    }
+    m_PrevButton.SetButtonRect(0, 1991, 0, 1993, 72, 1988, 34, 53);
+    m_NextButton.SetButtonRect(36, 1991, 36, 1993, 108, 1988, 34, 53);
+    m_PrevButton.SetNormal();
+    m_NextButton.SetNormal();
     UpdateLayout(true);
 }
 
@@ -84,6 +95,7 @@ void CFriendlist::UpdateLayout(bool reset) {
 void CFriendlist::Layout() {
     SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Title, m_nX, m_nY, m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     PlaceAt(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     m_Background.SetUVRect(m_nTab * 892, 0, 892, 1648);
@@ -199,6 +211,8 @@ void CFriendlist::OnDraw() {
     }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
+    m_Title.SetColor(255, 255, 255);
+    m_Title.DrawText(1);
     m_Background.DrawAlpha();
     m_Background2.Draw();
     m_CloseButton.Update(state.mouseX, state.mouseY);
@@ -223,7 +237,7 @@ void CFriendlist::OnDraw() {
         m_RowText.SetText(platform::FormatText("%d.", static_cast<int32_t>(index + 1)));
         m_RowText.DrawText(0);
         if (row.entry.m_nID > 0) row.deleteButton.Update(state.mouseX, state.mouseY);
-        PlaceAt(m_RowText, m_nX + ScaleX(36), y, ScaleX(90), ScaleY(20));
+        PlaceAt(m_RowText, m_nX + ScaleX(36), y, ScaleX(60), ScaleY(20));
         if (m_nTab == 1 || row.entry.m_bOnline)
             m_RowText.SetColor(255, 255, 255);
         else
@@ -232,9 +246,12 @@ void CFriendlist::OnDraw() {
         m_RowText.DrawText(0);
         if (m_nTab == 1) continue;
         row.whisperButton.Update(state.mouseX, state.mouseY);
-        PlaceAt(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
+        // The place ends right of the name, against the whisper button: "(Rian village)" fills it.
+        const int32_t statusLeft = m_nX + ScaleX(96);
+        PlaceAt(m_RowText, statusLeft, y, row.whisperButton.GetRectPos().x - ScaleX(2) - statusLeft,
+                ScaleY(20));
         m_RowText.SetText(StatusText(row.entry));
-        m_RowText.DrawText(0);
+        m_RowText.DrawText(kRightAligned);
     }
 }
 

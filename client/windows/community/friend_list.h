@@ -114,6 +114,7 @@ private:
     float m_fAlpha = 0.7f;
     /// The title strip left of the close button drags the list.
     CGUIWindow m_TitleImage;
+    CStaticText m_Title;
     CGUIWindow m_Background;
     CGUIWindow m_Background2;
     CStaticText m_PageText;

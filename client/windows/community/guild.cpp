@@ -331,7 +331,7 @@ void CGuild::SetNoticeText(const CString& text) {
 }
 
 bool CGuild::TakeLine(const std::string& line) {
-    if (line.size() <= kMaxNotice) m_InfoPage.NoticeBox().SetTextString(line);
+    if (line.size() <= kNoticeBoxBytes) m_InfoPage.NoticeBox().SetTextString(line);
     m_InfoPage.OnEnterText();
     return true;
 }

@@ -32,7 +32,7 @@ CConsoleInput* ConsoleGi() {
 }  // namespace
 
 CGuildInfo::CGuildInfo(IGuildPageOwner& guild, GUI_MainGame& main)
-    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(IGuildPageOwner::kMaxNotice)) {
+    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(IGuildPageOwner::kNoticeBoxBytes)) {
     // Until the information arrives its dates read as never sent.
     m_Info.m_CreateDate.SetStatus(COLEDateTime::invalid);
     m_Info.m_NoticeDate.SetStatus(COLEDateTime::invalid);
@@ -162,10 +162,16 @@ void CGuildInfo::OnDraw() {
             // A line longer than the box leaves the box at the last text that fitted.
             if (CConsoleInput* input = ConsoleGi()) {
                 const std::string line = input->GetInputText();
-                if (line.size() <= IGuildPageOwner::kMaxNotice) m_NoticeBox.SetTextString(line);
+                if (line.size() <= IGuildPageOwner::kNoticeBoxBytes) m_NoticeBox.SetTextString(line);
             }
         }
+        // The box is one line: as the chat line does, it shows the end of the notice that fits it, and the
+        // notice stays whole.
+        const std::string notice = m_NoticeBox.GetText();
+        const auto width = static_cast<int32_t>(m_NoticeBox.m_Rect.right - m_NoticeBox.m_Rect.left);
+        m_NoticeBox.SetTextString(TailThatFits(notice, width - 8));
         m_NoticeBox.Update(2, -1);
+        m_NoticeBox.SetTextString(notice);
         for (CLogInButton* b : {&m_PostButton, &m_DeleteButton}) {
             b->Update(state.mouseX, state.mouseY);
             b->m_Label.DrawText(1);
@@ -214,16 +220,14 @@ void CGuildInfo::QuitGuild() {
 void CGuildInfo::StartNotice() {
     m_Guild.SetNoticeEditing(true);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
-    if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
+    if (CConsoleInput* input = ConsoleGi()) input->SetInputLimit(IGuildPageOwner::kNoticeLineBytes, false);
     m_bTextEntry = true;
 }
 
 void CGuildInfo::FocusNoticeBox() {
     m_Main.ChatActions().SetChatInput(false);
-    // The line, the box and the request share one limit, so nothing typed is cut on the way.
-    if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
+    // The line takes more than the box holds: the box keeps the last text that fitted it.
+    if (CConsoleInput* input = ConsoleGi()) input->SetInputLimit(IGuildPageOwner::kNoticeLineBytes, false);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
     m_bTextEntry = true;
 }

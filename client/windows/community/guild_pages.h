@@ -10,8 +10,13 @@
 /// the member a question is about, and the questions it asks. The pages know the window only through this.
 class IGuildPageOwner {
 public:
-    /// The notice's field holds 199 bytes and its end.
+    /// The notice request's field holds 199 bytes and its end.
     static constexpr size_t kMaxNotice = 199;
+    /// The notice box holds this many bytes of the typed line; a longer line leaves the box at the last
+    /// text that fitted.
+    static constexpr size_t kNoticeBoxBytes = 100;
+    /// The text-input line takes this many bytes while the notice box has it.
+    static constexpr int32_t kNoticeLineBytes = 200;
 
     virtual bool IsShow() = 0;
     virtual bool Close(bool keep) = 0;

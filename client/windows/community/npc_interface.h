@@ -99,6 +99,9 @@ public:
     const std::vector<std::string>& Labels() const { return m_Labels; }
     int16_t GetNpcID() const { return m_nNpcID; }
     const std::string& Description() const { return m_strDescription; }
+    /// The box the talk line or the buff description is drawn in, and the NPC's picture.
+    const CStaticText& DescriptionBox() const { return m_Talk; }
+    const CGUIWindow& Picture() const { return m_Picture; }
     /// The buff band (1 to 9) of a level.
     static int32_t BuffBand(int32_t level);
     /// The attribute reset's rule for the own avatar at the bound NPC.

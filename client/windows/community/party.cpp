@@ -95,8 +95,10 @@ void CParty::Relayout() {
     m_nY = screen.height - (ScaleY(kBottomMarginPy) + m_nHeight);
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
     PlaceAt(m_Title, m_nX, m_nY, ScaleX(131), ScaleY(22));
+    // The button takes the room left of the window's right edge, which is the screen's: its width rounded
+    // up would reach one pixel past it.
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)),
-                          static_cast<float>(m_nY + ScaleY(3)), static_cast<float>(ScaleX(42)),
+                          static_cast<float>(m_nY + ScaleY(3)), static_cast<float>(FloorScaleX(42)),
                           static_cast<float>(ScaleY(18)));
     const int32_t leaveY = m_nY + (GetMemberCount() + 1) * ScaleY(kLineHeightPy) + ScaleY(2);
     m_LeaveButton.SetRect(static_cast<float>(m_nX), static_cast<float>(leaveY),

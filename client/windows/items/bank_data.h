@@ -29,6 +29,8 @@ public:
     /// Takes the entity; null or a TempUUID already stored is refused (the entity is freed).
     bool InsertItemIntoMap(std::unique_ptr<CItemEntity> entity, int16_t uuid);
     CItemEntity* FindItemEntity(int16_t uuid);
+    /// A stored item has the TempUUID; a miss writes nothing.
+    bool Holds(int16_t uuid) const { return m_Items.count(uuid) != 0; }
     /// Out of the map and into the caller's hands; null when absent.
     std::unique_ptr<CItemEntity> PopItemEntity(int16_t uuid);
     void Clear();

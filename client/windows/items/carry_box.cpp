@@ -320,6 +320,9 @@ void CCarryBox::PlaceFromEntities() {
         if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
         const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
         if (!place || item->GetItemID() == 0) continue;
+        // A stack lifted from its cell stays on the cursor, wherever it is carried next (the own stand's
+        // price box too): the cursor gives it back to a cell when the player lets go.
+        if (Cursor().IsHeldFrom(kBoxID, *item)) continue;
         const auto cell = static_cast<int16_t>(place->cell);
         const int32_t owner = entity->GetSlotPos() > 0 ? entity->GetSlotPos() : kBoxID;
         // An item an open trading window shows stays in its cell, greyed and fixed.
@@ -627,6 +630,8 @@ int32_t CCarryBox::PlaceHeldItem(int32_t x, int32_t y) {
             if (!AddItemAt(id, item, x, y)) return 0;
             cursor.PlayItemSound(id);
             cursor.ResetItem();
+            // Lent, its cell was locked and left out of the potion counts; back in the bag it counts again.
+            CountPotions();
             // What the refine window shows depends on what it still holds.
             if (source == GUIItem::kFromRefine) {
                 IRefineWindow& refine = m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE);

@@ -152,6 +152,8 @@ void CInventoryWindow::ReloadEquipList() {
         }
         const int32_t index = item->GetItemIndex();
         if (index == 2 || index > 22 || t->m_strIcon.empty()) continue;
+        // A piece lifted off its cell is on the cursor until it is put down: the cell stays empty.
+        if (Cursor().IsHeldFrom(kBoxID, *item)) continue;
         SetEquipCell(index, item->GetItemID(), item);
     }
 }

@@ -111,6 +111,7 @@ public:
     /// The grids let go of the records first: they point into the entities that go.
     void Clear() override;
     void AddItem(const TItem& item) override { m_Bank.AddItem(item); }
+    bool HoldsItem(int16_t tempUUID) override { return m_Bank.Holds(tempUUID); }
     void SetGold(uint64_t gold) override { m_Bank.SetGold(gold); }
     int32_t GetLune() override { return m_Bank.GetLune(); }
     void SetLune(int32_t lune) override { m_Bank.SetLune(lune); }

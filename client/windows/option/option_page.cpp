@@ -1,5 +1,9 @@
 #include "client/windows/option/option_page.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 
 namespace option_ui {
@@ -69,6 +73,42 @@ void PlaceAt(CLogInButton& button, int32_t x, int32_t top, int32_t bx, int32_t w
     button.m_Rect = button.m_Label.m_Rect;
 }
 
+void DrawLabel(CStaticText& label) {
+    gDrawText& text = GetDrawText();
+    const RectF& r = label.m_Rect;
+    const auto fits = [&](const std::string& line) {
+        TextSize size;
+        text.GetTextSize(line, size);
+        return static_cast<float>(size.cx) <= r.right - r.left;
+    };
+    const std::string& words = label.m_strText;
+    // The break whose longer line is the shortest; none when the text fits or no break makes both fit.
+    size_t best = std::string::npos;
+    int32_t bestWidth = 0;
+    if (!fits(words)) {
+        for (size_t at = words.find(' '); at != std::string::npos; at = words.find(' ', at + 1)) {
+            const std::string first = words.substr(0, at), second = words.substr(at + 1);
+            if (!fits(first) || !fits(second)) continue;
+            TextSize a, b;
+            text.GetTextSize(first, a);
+            text.GetTextSize(second, b);
+            if (best == std::string::npos || std::max(a.cx, b.cx) < bestWidth) {
+                best = at;
+                bestWidth = std::max(a.cx, b.cx);
+            }
+        }
+    }
+    if (best == std::string::npos) {
+        label.DrawText(1);
+        return;
+    }
+    const float middle = std::floor((r.top + r.bottom) / 2.0f);
+    text.DrawStringInRect(words.substr(0, best), r.left, r.top, r.right, middle, label.m_Color.data(),
+                          nullptr, nullptr, 1);
+    text.DrawStringInRect(words.substr(best + 1), r.left, middle, r.right, r.bottom, label.m_Color.data(),
+                          nullptr, nullptr, 1);
+}
+
 void DrawChoice(CLogInButton& button, bool chosen) {
     if (chosen) {
         button.OnDraw(CLogInButton::kPressed);
@@ -76,7 +116,7 @@ void DrawChoice(CLogInButton& button, bool chosen) {
         const GUIState& s = GetGUIHost().State();
         button.Update(s.mouseX, s.mouseY);
     }
-    button.m_Label.DrawText(1);
+    DrawLabel(button.m_Label);
 }
 
 void DrawPiece(CLogInButton& button) {

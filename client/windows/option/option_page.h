@@ -38,6 +38,9 @@ void Place(CLogInButton& button, int32_t x, int32_t y, int32_t bx, int32_t by, i
 void PlaceAt(CLogInButton& button, int32_t x, int32_t top, int32_t bx, int32_t w, int32_t h);
 /// Places a text in the same way.
 void PlaceText(CStaticText& text, int32_t x, int32_t y, int32_t bx, int32_t by, int32_t w, int32_t h);
+/// A label centred in its rectangle; one too wide for it is broken at a space into two lines, one in each
+/// half of the rectangle.
+void DrawLabel(CStaticText& label);
 /// Pressed look when chosen, else the look for the mouse; then the label.
 void DrawChoice(CLogInButton& button, bool chosen);
 /// A piece drawn in its pressed look with its label.

@@ -14,11 +14,13 @@
 
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/exit_wnd.h"
 #include "client/session/logon_avatars.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/dps_meter_wnd.h"
 #include "client/windows/character/pk_interface.h"
+#include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
@@ -28,9 +30,12 @@
 #include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
+#include "client/windows/items/carry_box.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/skill_entity.h"
+#include "netlib/item_records.h"
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -49,12 +54,21 @@ constexpr uint32_t kOtherAvatarID = 77;
 constexpr uint16_t kTryOnSession = 1006;
 constexpr uint16_t kLeaveSession = 1008;
 constexpr uint16_t kGetBankBalance = 1019;
+constexpr uint16_t kDropSkill = 6006;
 
 /// What one window showed or kept of the first avatar, and how it must look once the second entered.
 struct WindowRow {
     const char* window;
     std::function<void()> use;
     std::function<void(const std::string& first, const std::string& second)> check;
+};
+
+/// A request of the first avatar's whose answer has not come when the avatar leaves: the wait it starts in
+/// its window.
+struct PendingRow {
+    const char* request;
+    std::function<void()> send;
+    std::function<bool()> waiting;
 };
 
 class AvatarSwitchAppTest : public clienttest::AppTest, public ::testing::WithParamInterface<Leave> {
@@ -293,9 +307,85 @@ protected:
         };
     }
 
+    /// The first avatar's requests left without their answers.
+    std::vector<PendingRow> PendingRows() {
+        auto& bag = Window<CCarryBox>();
+        auto& warehouse = Window<CWareHouse>();
+        auto& book = Window<SkillInventory>();
+        GUIItem& cursor = Main().Item();
+        return {
+            {"a skill dropped from the book",
+             [this, &book, &cursor] {
+                 TSkill skill;
+                 skill.SetTempUUID(901);
+                 skill.SetSkillID(1100001);
+                 skill.SetSkillIndex(100);
+                 ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(skill)));
+                 TSkill* held = GetGameClient().FindSkillEntity(901)->GetSkill();
+                 ASSERT_TRUE(cursor.HoldItem(SkillInventory::kBoxID, 0, 1100001, nullptr, held));
+                 book.DropSkill();
+                 // The demo world refuses the drop, which does not end the book's wait; the refusal is
+                 // handled before the next request, so it ends none of theirs.
+                 ASSERT_TRUE(m_server->WaitForReceived(kDropSkill, 1, testsupport::kPatience));
+                 ASSERT_TRUE(testsupport::WaitUntil([this] {
+                     Step();
+                     return GetErrorMsgWnd().IsShow();
+                 }));
+                 GetErrorMsgWnd().Reset();
+             },
+             [&book] { return book.IsDropPending(); }},
+            {"a drop from the bag", [&bag] { bag.SetDropPending(true); },
+             [&bag] { return bag.IsDropPending(); }},
+            {"a use from the bag", [&bag] { bag.SetUsePending(true); },
+             [&bag] { return bag.IsUsePending(); }},
+            {"a draw from the warehouse", [&warehouse] { warehouse.SetDrawPending(true); },
+             [&warehouse] { return warehouse.IsRequestPending(); }},
+        };
+    }
+    /// The first avatar leaves the world as the parameter says, and the account is back at the avatars.
+    void LeaveTheWorld(const std::vector<int16_t>& slots) {
+        if (GetParam() == Leave::kAvatarSelection) {
+            m_app->m_ExitWnd.Choose(CExitWnd::kSelectAvatar);
+            ASSERT_EQ(m_app->m_nWorldSwitch, 2);
+            // The leave goes after every request the first avatar made: once it is in, so are they.
+            ASSERT_TRUE(m_server->WaitForReceived(kLeaveSession, 1, testsupport::kPatience));
+            Step();
+            ASSERT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(LoseTheConnection());
+            ASSERT_NO_FATAL_FAILURE(Serve());
+            ASSERT_EQ(LogOn(), slots);
+        }
+    }
+
     std::unique_ptr<testserver::TestServer> m_server;
     std::unique_ptr<testserver::WorldScript> m_script;
 };
+
+// A window waiting for the answer to the previous avatar's request would hold back the same request of the
+// avatar now in the world, for an answer its session never gives.
+TEST_P(AvatarSwitchAppTest, NoWindowWaitsForAnAnswerToThePreviousAvatarsRequests) {
+    const std::vector<int16_t> slots = LogOn();
+    ASSERT_EQ(slots.size(), 2u);
+    ASSERT_FALSE(Enter(slots[0]).empty());
+    const std::vector<PendingRow> rows = PendingRows();
+    for (const PendingRow& row : rows) {
+        SCOPED_TRACE(row.request);
+        row.send();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(row.waiting());
+    }
+    ASSERT_NO_FATAL_FAILURE(LeaveTheWorld(slots));
+    // The entry of the other avatar, before its scene starts, and once it has.
+    CAvatarSelect screen(AppAvatarSelectHost());
+    screen.m_nSlot = slots[1];
+    screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+    ASSERT_EQ(m_app->m_nAppState, GAME_INIT_STATE);
+    for (const PendingRow& row : rows) EXPECT_FALSE(row.waiting()) << row.request << ", as the avatar enters";
+    m_app->m_nAppState = GAME_PLAY_STATE;
+    Main().InitWindows();
+    for (const PendingRow& row : rows) EXPECT_FALSE(row.waiting()) << row.request << ", in the world";
+}
 
 TEST_P(AvatarSwitchAppTest, EveryWindowOfTheOwnAvatarStartsFromTheAvatarThatEntersNext) {
     const std::vector<int16_t> slots = LogOn();
@@ -309,20 +399,7 @@ TEST_P(AvatarSwitchAppTest, EveryWindowOfTheOwnAvatarStartsFromTheAvatarThatEnte
         if (HasFatalFailure()) return;
     }
 
-    if (GetParam() == Leave::kAvatarSelection) {
-        m_app->m_ExitWnd.Choose(CExitWnd::kSelectAvatar);
-        ASSERT_EQ(m_app->m_nWorldSwitch, 2);
-        // The leave goes after every request the first avatar made: once it is in, so are they.
-        ASSERT_TRUE(m_server->WaitForReceived(kLeaveSession, 1, testsupport::kPatience));
-        Step();
-        ASSERT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
-    } else {
-        LoseTheConnection();
-        if (HasFatalFailure()) return;
-        Serve();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(LogOn(), slots);
-    }
+    ASSERT_NO_FATAL_FAILURE(LeaveTheWorld(slots));
     // Nothing of the first avatar's dealings reaches the session the second one enters: only the entry
     // (and, after a new logon, the bank) is asked for.
     const size_t before = m_server->GetReceived().size();

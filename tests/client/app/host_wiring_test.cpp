@@ -315,7 +315,7 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              guild.InfoPage().StartNotice();
              guild.InfoPage().FocusNoticeBox();
              EXPECT_FALSE(chat.IsChatInput());
-             EXPECT_EQ(line.GetMaxLength(), static_cast<int32_t>(CGuild::kMaxNotice));
+             EXPECT_EQ(line.GetMaxLength(), CGuild::kNoticeLineBytes);
              // The letters typed are the notice's, not the window keys'.
              EXPECT_TRUE(windows.HotKeyActions().IsTextInputActive());
              line.SetString("Meet at dawn");

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include "client/app/simple_engine.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
@@ -258,10 +261,55 @@ bool QuitQueued() {
     return quit;
 }
 
-TEST_F(AppTest, TheCloseButtonIsSwallowedAndWmCloseQuits) {
-    platform::SynthesizeWindowClose();
-    Pump();
-    EXPECT_FALSE(QuitQueued());
+/// Hands what is queued to the window procedure as the loop does, frames aside; true once the quit message
+/// comes out.
+bool QuitsAfterDispatch() {
+    MSG msg;
+    // A key's or a button's edge asks for a frame of its own: the queue is read on past it.
+    for (int round = 0; round < 8; ++round)
+        while (platform::PeekMessage(msg)) {
+            if (msg.message == WM_QUIT) return true;
+            StaticWndProc(msg.message, msg.wParam, msg.lParam);
+        }
+    return false;
+}
+
+// However the player closes the window (the frame's close button, Alt+F4, the desktop asking the program
+// to end), in whatever state the game is and under whichever box, the program ends by its quit message.
+TEST_F(AppTest, EveryCloseOfTheWindowQuitsInEveryStateAndUnderEveryBox) {
+    constexpr int kF4 = VK_F1 + 3;
+    struct Close {
+        const char* what;
+        void (*send)();
+    };
+    const Close closes[] = {
+        {"the close button", [] { platform::SynthesizeWindowClose(); }},
+        {"Alt+F4",
+         [] {
+             platform::SynthesizeKey(VK_LMENU, true);
+             platform::SynthesizeKey(kF4, true);
+             platform::SynthesizeKey(kF4, false);
+             platform::SynthesizeKey(VK_LMENU, false);
+         }},
+        {"the desktop's quit", [] { platform::SynthesizeQuit(); }},
+    };
+    enum class Box { kNone, kMessage, kQuestion, kDisconnectNotice };
+    CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
+    for (int state = GAME_SERVER_SELECT_STATE; state <= GAME_PORTAL_WARP_IN_STATE; ++state)
+        for (Box box : {Box::kNone, Box::kMessage, Box::kQuestion, Box::kDisconnectNotice})
+            for (const Close& close : closes) {
+                SCOPED_TRACE(std::string(close.what) + " in state " + std::to_string(state) + " under box " +
+                             std::to_string(static_cast<int>(box)));
+                m_app->m_nAppState = state;
+                if (box == Box::kMessage) GetErrorMsgWnd().Show(57, CErrorMsgWnd::kTypeOK);
+                if (box == Box::kQuestion) GetErrorMsgWnd().Show(157, CErrorMsgWnd::kTypeQuestion);
+                if (box == Box::kDisconnectNotice) question.OpenDlg("gone", 1, CQuestDlgBox::kDisconnect);
+                close.send();
+                EXPECT_TRUE(QuitsAfterDispatch());
+                GetErrorMsgWnd().Reset();
+                question.Close();
+            }
+    // The system menu's other commands stay swallowed.
     Send(WM_SYSCOMMAND, SC_KEYMENU);
     EXPECT_FALSE(QuitQueued());
     Send(WM_CLOSE);

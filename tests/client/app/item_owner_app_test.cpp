@@ -33,6 +33,7 @@
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/treasure.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -400,6 +401,329 @@ INSTANTIATE_TEST_SUITE_P(EveryFreeing, ItemHoldersAppTest,
                                            Freeing::kAvatarChange, Freeing::kDisconnect,
                                            Freeing::kServerSelect, Freeing::kAvatarSelect),
                          FreeingParamName);
+
+/// The places where the player holds an own item outside its bag cell, or where the bag shows it lent.
+enum class HeldPlace {
+    kPointer,
+    kQuickSlotLift,
+    kPriceBox,
+    kBarterOffer,
+    kWarehouse,
+    kRefineTarget,
+    kWornWeapon,
+    kWornRing,
+    kWornLift
+};
+
+std::string HeldPlaceName(const ::testing::TestParamInfo<HeldPlace>& info) {
+    static const char* const names[] = {"Pointer",     "QuickSlotLift", "PriceBox",
+                                        "BarterOffer", "Warehouse",     "RefineTarget",
+                                        "WornWeapon",  "WornRing",      "WornLift"};
+    return names[static_cast<int>(info.param)];
+}
+
+/// An item in each place where the player holds it, then the item list the server sends during play: the
+/// list names the avatar's items again, and the rebuilt windows keep one owner for each. The held place
+/// keeps its item, no cell shows it a second time, the tool bar's potion count reads what the bag shows, and
+/// when the player ends the hold the item lies in one cell and counts once.
+class ItemListAppTest : public ItemOwnerAppTest, public ::testing::WithParamInterface<HeldPlace> {
+protected:
+    static constexpr int16_t kKeptPotion = 20;  // three draughts that stay in their bag cell
+    static constexpr int16_t kHeldPotion = 21;  // five draughts, lifted, offered or asked a price for
+    static constexpr int16_t kWeapon = 22;      // worn in the weapon cell of the kind in hand
+    static constexpr int16_t kSlotScroll = 23;  // on the first quick slot
+    static constexpr int16_t kWornRing = 24;
+    static constexpr int16_t kRefined = 28;  // a sword in the bag, taken to the refine window
+    static constexpr int16_t kStored = 30;   // four draughts in the warehouse
+    static constexpr int16_t kWeaponCell = 11;
+    static constexpr int16_t kRingCell = 21;
+
+    void SetUp() override {
+        ItemOwnerAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The draughts may be offered in a barter and sold at the own stand.
+        auto* potion = const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(kPotion));
+        potion->m_nTrade[0] = potion->m_nTrade[2] = potion->m_nTrade[4] = 1;
+        me->GetTPrivData()->SetUseWeaponIndex(kWeaponCell);
+        // A tribe lays the equipment cells out.
+        me->GetTAvatar()->SetAvatarTemplateID(1);
+        for (const TItem& item : Items()) ASSERT_TRUE(GetGameClient().AddItemEntity(new TItem(item)));
+        Main().InitWindows();
+        Main().OpenWindow(WINDOW_INVENTORY);
+        ASSERT_TRUE(Bag().IsShow());
+        ASSERT_EQ(Bag().GetHPPotionCount(), 8);
+    }
+
+    static std::vector<TItem> Items() {
+        return {Record(kKeptPotion, kPotion, 1010, 3), Record(kHeldPotion, kPotion, 1000, 5),
+                Record(kWeapon, kSword, kWeaponCell),  Record(kSlotScroll, kScroll, 901),
+                Record(kWornRing, kRing, kRingCell),   Record(kRefined, kSword, 1004)};
+    }
+    static TItem StoredRecord(int16_t index) { return Record(kStored, kPotion, index, 4); }
+
+    CQuickSlot& Slots() { return *Main().WindowOf<CQuickSlot>(); }
+    Cbater& Barter() { return *Main().WindowOf<Cbater>(); }
+    CPrivateStore& Stand() { return *Main().WindowOf<CPrivateStore>(); }
+    CItemUpgrade& Refine() { return *Main().WindowOf<CItemUpgrade>(); }
+    CWareHouse& Warehouse() { return *Main().WindowOf<CWareHouse>(); }
+    GUIItem& Hand() { return Main().Item(); }
+
+    /// A click on the bag's cell of the first page.
+    void ClickBag(int32_t cell) {
+        const GUIPoint at = Centre(Bag().Page(0), cell);
+        Bag().LButtonUp(at.x, at.y);
+    }
+    void LiftFromBag(int16_t tempUUID) {
+        ClickBag(Live(tempUUID)->GetItemIndex() - 1000);
+        ASSERT_EQ(Hand().GetHoldItem(), Live(tempUUID)) << "the bag lifts item " << tempUUID;
+    }
+    /// What the hand holds, when it holds the item of the TempUUID.
+    const TItem* Held(int16_t tempUUID) {
+        return Hand().GetHoldItem() == Live(tempUUID) ? Hand().GetHoldItem() : nullptr;
+    }
+
+    /// The cells of the bag, the quick slots and the equipment that show an item of the TempUUID, and of
+    /// those the locked ones.
+    struct Shown {
+        int cells = 0;
+        int locked = 0;
+    };
+    Shown ShownCells(int16_t tempUUID) {
+        Shown shown;
+        const auto count = [&](CItemBox& grid) {
+            for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
+                const CItemCell* cell = grid.Cell(n);
+                if (!cell || cell->m_nID <= 0 || !cell->m_pItem || cell->m_pItem->GetTempUUID() != tempUUID)
+                    continue;
+                ++shown.cells;
+                if (cell->m_bLocked) ++shown.locked;
+            }
+        };
+        for (int32_t page = 0; page < CCarryBox::kPages; ++page) {
+            count(Bag().Page(page));
+            count(Bag().OverlapPage(page));
+        }
+        count(Slots().Grid());
+        for (int32_t n = 0; n < CInventoryWindow::kCells; ++n)
+            if (const TItem* worn = Equipment().GetEquipItem(n); worn && worn->GetTempUUID() == tempUUID)
+                ++shown.cells;
+        return shown;
+    }
+
+    /// One held place: how the item gets there through the windows' own steps, what keeps it there and
+    /// who owns it, what the bag shows after the item list, and how the player ends the hold.
+    struct Place {
+        int16_t tempUUID = 0;
+        std::function<void()> place{};
+        std::function<const TItem*()> kept{};
+        std::function<const TItem*()> owner{};
+        Shown shown{};  // after the list
+        int potions = 0;
+        std::function<void()> end{};  // null: the place keeps it for good
+        int potionsAfterEnd = 0;
+        std::vector<TItem> listedToo{};  // named by the list besides the avatar's items
+    };
+
+    Place PlaceOf(HeldPlace where) {
+        const auto live = [this](int16_t uuid) { return [this, uuid] { return Live(uuid); }; };
+        const auto esc = [this] { Main().HotKeyActions().CancelHeldItem(); };
+        switch (where) {
+            case HeldPlace::kPointer:
+                return {.tempUUID = kHeldPotion,
+                        .place = [this] { LiftFromBag(kHeldPotion); },
+                        .kept = [this] { return Held(kHeldPotion); },
+                        .owner = live(kHeldPotion),
+                        .shown = {0, 0},
+                        .potions = 3,
+                        .end = esc,
+                        .potionsAfterEnd = 8};
+            case HeldPlace::kQuickSlotLift:
+                return {.tempUUID = kSlotScroll,
+                        .place =
+                            [this] {
+                                Slots().OnClickSlot(0);
+                                ASSERT_EQ(Hand().GetHoldItem(), Live(kSlotScroll));
+                            },
+                        .kept = [this] { return Held(kSlotScroll); },
+                        .owner = live(kSlotScroll),
+                        .shown = {0, 0},
+                        .potions = 8,
+                        .end = esc,
+                        .potionsAfterEnd = 8};
+            case HeldPlace::kPriceBox:
+                return {.tempUUID = kHeldPotion,
+                        .place =
+                            [this] {
+                                Stand().Show();
+                                ASSERT_TRUE(Stand().IsShow());
+                                LiftFromBag(kHeldPotion);
+                                if (HasFatalFailure()) return;
+                                const GUIPoint cell = Centre(Stand().StandBox(), 0);
+                                Stand().OnLButtonUp(cell.x, cell.y);
+                                ASSERT_TRUE(Stand().PriceBox().IsShow());
+                            },
+                        .kept =
+                            [this] {
+                                return Stand().SaleItem() == Held(kHeldPotion) ? Stand().SaleItem() : nullptr;
+                            },
+                        .owner = live(kHeldPotion),
+                        .shown = {0, 0},
+                        .potions = 3,
+                        .end =
+                            [this, esc] {
+                                // No price: the stand leaves the draughts on the cursor.
+                                const GUIPoint cancel = Centre(Stand().PriceBox().SecondButton());
+                                Stand().OnLButtonUp(cancel.x, cancel.y);
+                                esc();
+                            },
+                        .potionsAfterEnd = 8};
+            case HeldPlace::kBarterOffer:
+                return {.tempUUID = kHeldPotion,
+                        .place =
+                            [this] {
+                                Replay({Msg(50004, int32_t{2}, int16_t{1})});
+                                ASSERT_TRUE(Barter().IsShow());
+                                LiftFromBag(kHeldPotion);
+                                if (HasFatalFailure()) return;
+                                const GUIPoint cell = Centre(Barter().OwnGrid(), 0);
+                                Barter().OnLButtonUp(cell.x, cell.y);
+                                ASSERT_EQ(Barter().OwnGrid().GetItem(0), Live(kHeldPotion));
+                            },
+                        .kept = [this] { return Barter().OwnGrid().GetItem(0); },
+                        .owner = live(kHeldPotion),
+                        .shown = {1, 1},
+                        .potions = 3,
+                        .end =
+                            [this] {
+                                // Taken back into the bag while the barter goes on.
+                                const GUIPoint cell = Centre(Barter().OwnGrid(), 0);
+                                Barter().OnLButtonUp(cell.x, cell.y);
+                                ASSERT_EQ(Hand().GetHoldItem(), Live(kHeldPotion));
+                                ClickBag(30);
+                            },
+                        .potionsAfterEnd = 8};
+            case HeldPlace::kWarehouse:
+                return {.tempUUID = kStored,
+                        .place =
+                            [this] {
+                                Main().Families().BankData().AddItem(StoredRecord(105));
+                                Warehouse().ReloadList();
+                                ASSERT_NE(Warehouse().Grid(0).GetItem(5), nullptr);
+                            },
+                        .kept = [this] { return Warehouse().Grid(0).GetItem(5); },
+                        .owner =
+                            [this] {
+                                CItemEntity* stored = Warehouse().Bank().FindItemEntity(kStored);
+                                return stored ? stored->GetItem() : nullptr;
+                            },
+                        .shown = {0, 0},
+                        .potions = 8,
+                        .end =
+                            [this] {
+                                // The server hands the stored draughts out into the bag.
+                                struct_SC_BankItemParam drawn;
+                                drawn.m_Item = StoredRecord(1030);
+                                drawn.m_nTempUUID = kStored;
+                                Replay({Msg(17007, drawn)});
+                            },
+                        .potionsAfterEnd = 12,
+                        .listedToo = {StoredRecord(1020)}};
+            case HeldPlace::kRefineTarget:
+                return {.tempUUID = kRefined,
+                        .place =
+                            [this] {
+                                Main().OpenWindow(WINDOW_ITEMUPGRADE);
+                                ASSERT_TRUE(Refine().IsShow());
+                                LiftFromBag(kRefined);
+                                if (HasFatalFailure()) return;
+                                const GUIPoint cell = Centre(Refine().Target(), 0);
+                                Refine().OnLButtonUp(cell.x, cell.y);
+                                ASSERT_EQ(Refine().Target().GetItem(0), Live(kRefined));
+                            },
+                        .kept = [this] { return Refine().Target().GetItem(0); },
+                        .owner = live(kRefined),
+                        .shown = {1, 1},
+                        .potions = 8,
+                        .end =
+                            [this] {
+                                const GUIPoint cell = Centre(Refine().Target(), 0);
+                                Refine().OnLButtonUp(cell.x, cell.y);
+                                ASSERT_EQ(Hand().GetHoldItem(), Live(kRefined));
+                                ClickBag(30);
+                            },
+                        .potionsAfterEnd = 8};
+            case HeldPlace::kWornWeapon:
+            case HeldPlace::kWornRing: {
+                const int16_t uuid = where == HeldPlace::kWornWeapon ? kWeapon : kWornRing;
+                const int16_t cell = where == HeldPlace::kWornWeapon ? kWeaponCell : kRingCell;
+                return {.tempUUID = uuid,
+                        .place =
+                            [this, cell] {
+                                // The server empties the avatar first; the list gives its items back.
+                                ASSERT_NE(Equipment().GetEquipItem(cell), nullptr);
+                                Replay({Msg(16021, *me->GetTAvatar(), *me->GetTPrivData(),
+                                            std::vector<TItem>{}, std::vector<TSkill>{})});
+                                ASSERT_EQ(Equipment().GetEquipItem(cell), nullptr);
+                            },
+                        .kept = [this, cell] { return Equipment().GetEquipItem(cell); },
+                        .owner = live(uuid),
+                        .shown = {1, 0},
+                        .potions = 8};
+            }
+            case HeldPlace::kWornLift:
+                return {.tempUUID = kWornRing,
+                        .place =
+                            [this] {
+                                const GUIPoint at = Centre(Equipment().CellButton(kRingCell));
+                                Equipment().OnLButtonUp(at.x, at.y);
+                                ASSERT_EQ(Hand().GetHoldItem(), Live(kWornRing));
+                            },
+                        .kept = [this] { return Held(kWornRing); },
+                        .owner = live(kWornRing),
+                        .shown = {0, 0},
+                        .potions = 8,
+                        .end = esc,
+                        .potionsAfterEnd = 8};
+        }
+        return {};
+    }
+};
+
+TEST_P(ItemListAppTest, TheItemListKeepsOneOwnerForAHeldItem) {
+    Place p = PlaceOf(GetParam());
+    p.place();
+    if (HasFatalFailure()) return;
+    std::vector<TItem> list = Items();
+    list.insert(list.end(), p.listedToo.begin(), p.listedToo.end());
+    Replay({Msg(13011, list, uint8_t{0})});
+    if (HasFatalFailure()) return;
+
+    EXPECT_EQ(p.kept(), p.owner()) << "the held place lost its item";
+    EXPECT_NE(p.owner(), nullptr);
+    const Shown shown = ShownCells(p.tempUUID);
+    EXPECT_EQ(shown.cells, p.shown.cells) << "cells that show the item";
+    EXPECT_EQ(shown.locked, p.shown.locked) << "of them locked";
+    EXPECT_EQ(Bag().GetHPPotionCount(), p.potions);
+    EXPECT_EQ(CellsOfNoEntity(), 0);
+    Main().Drawer().Draw();
+    if (!p.end) return;
+
+    p.end();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(Hand().IsHolding());
+    const Shown after = ShownCells(p.tempUUID);
+    EXPECT_EQ(after.cells, 1) << "the item ends in one cell";
+    EXPECT_EQ(after.locked, 0);
+    EXPECT_EQ(Bag().GetHPPotionCount(), p.potionsAfterEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHeldPlace, ItemListAppTest,
+                         ::testing::Values(HeldPlace::kPointer, HeldPlace::kQuickSlotLift,
+                                           HeldPlace::kPriceBox, HeldPlace::kBarterOffer,
+                                           HeldPlace::kWarehouse, HeldPlace::kRefineTarget,
+                                           HeldPlace::kWornWeapon, HeldPlace::kWornRing,
+                                           HeldPlace::kWornLift),
+                         HeldPlaceName);
 
 // Skills of the first class's first weapon page (the page of the sword in hand), each given to one holder.
 constexpr int32_t kOwnClass = 1;

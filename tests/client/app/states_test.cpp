@@ -125,6 +125,10 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
     m_services.selServer->chooseChannel = true;
     m_services.logOn = true;
     m_services.enterGame = true;
+    // The world of the entry's session is one the list holds.
+    auto world = std::make_unique<CWorldData>();
+    world->m_nWorldID = GetGameClient().GetWorldID();
+    GetGameData().m_WorldLists.AddWorldData(std::move(world));
     const std::vector<int> rest = Run(20);
     seen.insert(seen.end(), rest.begin() + 1, rest.end());
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 2, 3, 4, 5, 6}));
@@ -198,6 +202,38 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
     }
 }
 
+// A warp whose target world the list lacks shows no black map and keeps nobody on the old one: the avatar
+// leaves the session for the avatar selection, where the player is told the world could not be brought up.
+TEST_F(StateTest, AWarpIntoAWorldTheListLacksLeavesForTheAvatarSelection) {
+    constexpr int16_t kMissingWorld = 9;
+    constexpr uint16_t kLeaveSession = 1008;
+    struct Case {
+        const char* warp;
+        std::vector<int> states;
+    } cases[] = {
+        {"portal", {6, 7, 8, 3}},
+        {"armed", {6, 9, 10, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warp);
+        EnterPlay(150.0f, -150.0f, 20);
+        GetFrameSkip(0).Reset();
+        m_app->m_nPendingNotice = 0;
+        const size_t left = m_server->CountReceived(kLeaveSession);
+        if (std::string(c.warp) == "portal")
+            AddPortal(1, 10).m_nParam[1] = kMissingWorld;
+        else
+            GetGameClient().RequestWarp(kMissingWorld, 10.0f, 0.0f, -20.0f, 1);
+        EXPECT_EQ(Run(4), c.states);
+        EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
+        EXPECT_EQ(m_app->m_nPendingNotice, 57);
+        EXPECT_FALSE(m_app->m_bExit);
+        EXPECT_TRUE(m_server->WaitForReceived(kLeaveSession, left + 1, testsupport::kPatience));
+    }
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionIn), 0u);
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 0u);
+}
+
 TEST_F(StateTest, AWarpWaitOfMoreThanTwentySecondsIsAFailedWarpNotAReturnToPlay) {
     EnterPlay(150.0f, -150.0f, 20);
     AddPortal(1, 10);
@@ -235,6 +271,40 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     ASSERT_EQ(clienttest::ChatMessages(chatBox).size(), 3u);
     EXPECT_EQ(box.GetText(), "You must be at least level 10 to use this portal.");
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
+}
+
+// A refused portal names its minimum level only when the level table holds that level; a number past the
+// table's 16-bit levels is no level, whatever its low half reads as.
+TEST_F(StateTest, ARefusedPortalsMinimumLevelOutsideTheLevelTableReadsAsAClosedPlace) {
+    struct Case {
+        int32_t minLevel;
+        std::string text;
+    };
+    const Case cases[] = {
+        {19, LoadTextStringCopy(640)},
+        {20, "You must be at least level 20 to use this portal."},
+        {21, LoadTextStringCopy(640)},
+        {65556, LoadTextStringCopy(640)},  // 20 in its low half
+        {32767, LoadTextStringCopy(640)},
+        {32768, LoadTextStringCopy(640)},  // the table's -32768 in its low half
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minLevel);
+        EnterPlay(150.0f, -150.0f, 5);
+        CAvatarResource& levels = GetGameData().GetAvatarResource();
+        levels.AddLevel(20, 1000, 2000);
+        levels.AddLevel(-32768, 1, 1);
+        AddPortal(1, c.minLevel);
+        GetFrameSkip(0).Reset();
+        CErrorMsgWnd& box = GetErrorMsgWnd();
+        box.Reset();
+        Run(4, 0.25);
+        EXPECT_TRUE(box.IsShow());
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
+        GetGameClient().GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        Run(2, 0.25);
+    }
 }
 
 TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {

@@ -99,6 +99,10 @@ TEST_F(FixedFont, WrapLinesTable) {
         {"a word without a blank keeps growing", "aaaaaaaaaa", 30, {"aaaaaaaaaa"}},
         {"line feeds end lines in a wide text", "aaaa\nbbbb cccc", 60, {"aaaa", "bbbb", "cccc"}},
         {"line feeds end lines in a fitting text", "a\nb", 1000, {"a", "b"}},
+        // "aaaa b" measures 60 with the trailing space: one below, at and one above that width.
+        {"a line one wider than the box breaks", "aaaa b cccc", 59, {"aaaa", "b", "cccc"}},
+        {"a line exactly as wide as the box stays whole", "aaaa b cccc", 60, {"aaaa b", "cccc"}},
+        {"a line narrower than the box stays whole", "aaaa b cccc", 61, {"aaaa b", "cccc"}},
     };
     for (const auto& c : cases) {
         text.WrapLines(c.text, c.width);
@@ -151,6 +155,9 @@ TEST_F(FixedFont, ATextBoxKeepsEveryLineInsideItsWidth) {
         {"a text without blanks", std::string(11, 'c'), {"ccccc", "ccccc", "c"}},
         {"a double-byte character stays whole", "aaaaa" + hangul + "aaaaa", {"aaaaa" + hangul, "aaaaa"}},
         {"line feeds stay", "aaaa\nbbbbbbb", {"aaaa", "bbbbb", "bb"}},
+        // Four letters and five dots measure 60: a word exactly as wide as the box, and one a dot wider.
+        {"a word exactly as wide as the box stays whole", "aaaa..... bb", {"aaaa.....", "bb"}},
+        {"a word one dot wider breaks before the dot", "aaaa...... bb", {"aaaa.....", ". bb"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

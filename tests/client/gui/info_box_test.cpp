@@ -84,6 +84,24 @@ TEST_F(InfoBox, LongMessagesBreakAtBlanksAndEveryLineIsKept) {
     EXPECT_EQ(box.GetLine(4).first, 0);
 }
 
+TEST_F(InfoBox, ALineExactlyAsWideAsTheBoxStaysWhole) {
+    // 250 px wide on this screen: lines up to 245 px, so 33 characters of 7 px with the padding.
+    host.SetScreen(1368, 768);
+    box.Layout();
+    const std::string a32(32, 'a'), a33(33, 'a');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {a32, {a32}},
+        {a33, {a33}},
+        {a33 + "a", {a33, "a"}},
+        {a33 + " bb", {a33, "bb"}},
+        {a32 + " bb", {a32, "bb"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(box.WrapText(c.text, ""), c.lines) << c.text;
+}
+
 TEST_F(InfoBox, ABoxNotLaidOutYetKeepsEachMessageWhole) {
     CInfoBox unplaced;
     unplaced.Reset();

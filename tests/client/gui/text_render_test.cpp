@@ -5,10 +5,17 @@
 
 #include "client/gui/text_render.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tools/demo_fileserver/demo_content.h"
 
 namespace {
 
 using guitest::GuiTest;
+
+// The demo's launcher brings the installation up to its one patch and says "Client is up to date! - Version
+// N"; the client then shows "Ver: N" of its build: one number, so the player reads one version.
+TEST(DemoVersion, TheDemoPatchIsTheVersionTheClientShows) {
+    EXPECT_EQ(demo::kPatchVersion, CTextRender::kVersion);
+}
 
 TEST_F(GuiTest, PingIsTheMeanInsideTheQuartileFences) {
     struct Case {

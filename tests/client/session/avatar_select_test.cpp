@@ -14,6 +14,7 @@
 #include "client/engine/texture_bank.h"
 #include "client/fx/fx_gl.h"
 #include "client/fx/sound_host.h"
+#include "client/gui/console_input.h"
 #include "client/session/logon_avatars.h"
 #include "client/world/game_data.h"
 #include "platform/paths.h"
@@ -403,6 +404,40 @@ TEST_F(AvatarSelectTest, NamesAreCheckedBeforeCreationIsAsked) {
     screen.CreateAvatar("Another");
     EXPECT_EQ(Requests(kCreate).size(), before);
     EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+}
+
+// The name box takes the typed line while it is at most 12 bytes; typed on, it keeps the last name that
+// fitted, and that is the name the creation asks for.
+TEST_F(AvatarSelectTest, TheNameBoxTakesATypedNameOfUpToTwelveBytes) {
+    screen.Process();
+    CConsoleInput console;
+    gui.input = &console;
+    CSRequest<kCreate> made;
+    made.status = 0;
+    testserver::ScriptRequestReply<kCreate>(server, made);
+    struct Case {
+        size_t typed, kept;
+    };
+    for (const Case& c : {Case{11, 11}, Case{12, 12}, Case{13, 12}}) {
+        SCOPED_TRACE(c.typed);
+        screen.SetupScene();
+        screen.m_nMode = CAvatarSelect::kModeCreate;
+        screen.m_nNation = 2;
+        screen.m_bNationPicked = 1;
+        std::string line;
+        for (size_t n = 0; n < c.typed; ++n) {
+            line += static_cast<char>('a' + n);
+            console.SetString(line);
+            screen.ProcessCreateWindow();
+        }
+        EXPECT_EQ(screen.m_editName.GetText(), line.substr(0, c.kept));
+        screen.m_nSlot = 3;
+        screen.m_bSlotUsed = {1, 1, 0};
+        select.created.clear();
+        screen.CreateAvatar(screen.m_editName.GetText());
+        EXPECT_EQ(testsupport::Last(select.created), line.substr(0, c.kept) + " nation 2 slot 3 gold 0");
+    }
+    gui.input = nullptr;
 }
 
 TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoading) {

@@ -49,12 +49,14 @@ protected:
     bool InView(uint32_t id) { return Client().GetClientSession()->FindWorldItemEntity(id) != nullptr; }
 };
 
-TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatar) {
+TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatarButNotWithAStoredItem) {
     Own().SetUseWeaponIndex(12);
+    // The warehouse holds TempUUID 8 already: the list's item 8 is left out and dresses nothing.
+    StandIns().m_BankData.m_Items.push_back(MakeItem(8, 40009, 105));
     Apply(
         {Msg(13011,
              std::vector<TItem>{MakeItem(1, 40003, 3), MakeItem(2, 120001, 12), MakeItem(3, 50015, 15),
-                                MakeItem(4, 110001, 11), MakeItem(5, 40007, 0)},
+                                MakeItem(8, 40009, 4), MakeItem(4, 110001, 11), MakeItem(5, 40007, 0)},
              uint8_t{1}),
          Msg(13012, std::vector<TSkill>{MakeSkill(6, 1100001, 120), MakeSkill(7, 1100002, 121)}, uint8_t{1}),
          Msg(13013, std::vector<TGoods>(2), uint8_t{0})});
@@ -64,11 +66,13 @@ TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatar) {
     look[10] = 120001;  // the weapon in use
     EXPECT_EQ(OwnRecord().GetAppearance(), look) << "index 15 and a second weapon dress nothing";
     EXPECT_EQ(Client().GetItemEntityCount(), 5u);
+    EXPECT_EQ(Held(8), nullptr) << "one TempUUID, two owners";
     EXPECT_EQ(Client().GetSkillEntityCount(), 2u);
     EXPECT_EQ(windows.calls,
-              (Texts{"CCarryBox::ReloadItemList 0", "hidden items notice", "hidden skills 1",
-                     "PrivateStoreData::AddGoods goods:0/0", "PrivateStoreData::AddGoods goods:0/0"}))
-        << "the bag is built again from the list that came";
+              (Texts{"CInventoryWindow::ReloadEquipList", "CCarryBox::ReloadItemList 0",
+                     "hidden items notice", "hidden skills 1", "PrivateStoreData::AddGoods goods:0/0",
+                     "PrivateStoreData::AddGoods goods:0/0"}))
+        << "the worn cells and the bag are built again from the list that came";
 }
 
 TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ TEST(ServerListParse, ReadsTheFileAndStopsSafelyOnHostileInput) {
          false,
          0,
          false},
+        {"a word of 255 bytes is read",
+         "1 1 " + std::string(255, 'n') + " 0",
+         {std::string(255, 'n') + ":"},
+         true,
+         0,
+         false},
+        {"a word of 256 bytes stops the reader", "1 1 " + std::string(256, 'n') + " 0", {}, false, 0, false},
         {"a two-word name shifts the tokens into a malformed count",
          "1 1 Big Name 1 101 - h A",
          {},
@@ -138,6 +146,16 @@ TEST(ServerListParse, ReadsTheFileAndStopsSafelyOnHostileInput) {
                 EXPECT_EQ(ch->m_nLoad, 0);
             }
     }
+    // One below, at and one above the group limit: only a count above it is cut.
+    for (const int32_t count :
+         {ServerListLimits::kMaxGroups - 1, ServerListLimits::kMaxGroups, ServerListLimits::kMaxGroups + 1}) {
+        SCOPED_TRACE(count);
+        ServerGroupList groups;
+        const ServerListReport report =
+            ParseServerList(fixtures::WriteServerList(fixtures::ConventionalServerGroups(count, 0)), groups);
+        EXPECT_EQ(groups.size(), static_cast<size_t>(std::min(count, ServerListLimits::kMaxGroups)));
+        EXPECT_EQ(report.capped, count > ServerListLimits::kMaxGroups);
+    }
 }
 
 TEST(ServerListParse, ReadsTheFileFromDiskAndRefusesAMissingOrHugeOne) {
@@ -162,6 +180,18 @@ TEST(ServerListParse, ReadsTheFileFromDiskAndRefusesAMissingOrHugeOne) {
     groups.clear();
     EXPECT_FALSE(ReadServerListFile(dir.path() / "slst", groups).complete);
     EXPECT_TRUE(groups.empty());
+    // A list padded to one byte below, exactly and one byte above the file cap.
+    for (const size_t bytes : {ServerListLimits::kMaxFileBytes - 1, ServerListLimits::kMaxFileBytes,
+                               ServerListLimits::kMaxFileBytes + 1}) {
+        SCOPED_TRACE(bytes);
+        std::string text = fixtures::WriteServerList(fixtures::ConventionalServerGroups(1, 3));
+        text.append(bytes - text.size(), ' ');
+        std::ofstream(dir.path() / "slst", std::ios::trunc | std::ios::binary) << text;
+        groups.clear();
+        const bool fits = bytes <= ServerListLimits::kMaxFileBytes;
+        EXPECT_EQ(ReadServerListFile(dir.path() / "slst", groups).complete, fits);
+        EXPECT_EQ(groups.size(), fits ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ TEST_F(AvatarRelactionTest, DuelChallengeAsksTheDuelWindowUnlessADuelRuns) {
 }
 
 TEST_F(AvatarRelactionTest, FriendTakesTheNicknameFoundNow) {
+    // Only the request is looked at: the insertion waits briefly for an answer that never comes.
+    ScriptAnswer<7004>(kNever);
     Click(CAvatarRelaction::kFriend);
     const Texts inView = Requests(7004, 7004, 1);
     ASSERT_EQ(inView.size(), 1u);

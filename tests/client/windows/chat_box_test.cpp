@@ -8,6 +8,7 @@
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/base/rgba.h"
+#include "client/engine/draw_text.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
@@ -15,6 +16,7 @@
 #include "tests/support/checked_access.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/neutral_gui_host.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace {
 
@@ -209,6 +211,62 @@ TEST_F(ChatBoxTest, WrapsAtTheLastBlankSoAWordThatFitsALineIsNeverSplit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(m_box.WrapText(c.text), c.lines);
+    }
+}
+
+// On a screen 1,372 wide the list is 268 wide: lines exactly as wide as it stay whole.
+TEST_F(ChatBoxTest, ALineExactlyAsWideAsTheListStaysWhole) {
+    m_text.m_State.width = 1372;
+    m_text.m_State.scaleX = 1372.0f / 1360.0f;
+    const std::string a26(26, 'a');
+    // Padded with the two "X", 22 letters, a blank and nine narrow glyphs measure the list's width.
+    const std::string padded = std::string(22, 'a') + " " + std::string(9, 'i');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a text one glyph narrower", a26 + "iii", {a26 + "iii"}},
+        {"a text exactly as wide", a26 + "iiii", {a26 + "iiii"}},
+        {"a text one glyph wider", a26 + "iiiii", {std::string(25, 'a'), "aiiiii"}},
+        {"a line exactly as wide, then a word", padded + " bb", {padded, "bb"}},
+        {"a line one glyph wider, then a word",
+         padded + "i bb",
+         {std::string(22, 'a'), std::string(10, 'i') + " bb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_box.WrapText(c.text), c.lines);
+    }
+}
+
+// The chat line holds 100 bytes: the box mirrors the typed line up to that length, and Enter sends at most
+// that much.
+TEST_F(ChatBoxTest, TheChatLineHoldsAHundredBytes) {
+    struct Case {
+        size_t typed, shown, sent;
+    };
+    const Case cases[] = {{99, 99, 99}, {100, 100, 100}, {101, 100, 100}};
+    // The frame's drawing asks the text renderer and the 2D overlay.
+    gDrawText text;
+    CScopedInstall<gDrawText> installed(text);
+    testsupport::ScopedRecordingEngineHost engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_box.StartChatInput("");
+        m_host.sent.clear();
+        // Typed a key a frame: the box keeps the last line it could show.
+        std::string line;
+        for (size_t n = 0; n < c.typed; ++n) {
+            line += static_cast<char>('a' + n % 26);
+            m_text.m_console.SetString(line);
+            m_box.OnDraw();
+        }
+        EXPECT_EQ(m_box.TypedMessage(), line.substr(0, c.shown));
+        m_box.TakeLine(line);
+        EXPECT_EQ(m_host.sent, (std::vector<std::string>{"|" + line.substr(0, c.sent)}));
+        m_box.EndChatInput();
     }
 }
 

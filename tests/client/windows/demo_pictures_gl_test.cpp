@@ -1,15 +1,18 @@
 // Windows drawn on the demo data set's own pictures into a real GL context at the base size and read back:
 // what the player sees of the actions menu's tooltips, the name change, the guild creation, the windows'
-// close buttons and the small boxes' buttons on their frames.
+// close buttons, the store's page buttons and the small boxes' buttons on their frames.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/engine/draw_text.h"
@@ -20,12 +23,16 @@
 #include "client/windows/character/point_dist_box.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/community/avatar_relaction.h"
+#include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/community/name_change_wnd.h"
+#include "client/windows/community/party.h"
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
+#include "client/windows/items/store.h"
 #include "platform/paths.h"
+#include "platform/string_table.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_gl_fixture.h"
 #include "tests/support/demo_data.h"
@@ -56,7 +63,20 @@ protected:
                                              "vs_title.shd",
                                              "guild_create.shd",
                                              "guild_create_noblend.shd",
-                                             "close.shd"};
+                                             "close.shd",
+                                             "store01.shd",
+                                             "store02.shd",
+                                             "party_title.shd",
+                                             "party_line.shd",
+                                             "party_line2.shd",
+                                             "party_hp_gage.shd",
+                                             "party_hp_light.shd",
+                                             "party_leave.shd",
+                                             "vs3.shd",
+                                             "vs4.shd",
+                                             "guild_info.shd",
+                                             "guild_info_noblend.shd",
+                                             "itemupgrade01.shd"};
         for (const char* name : kNames) {
             const std::string path = std::string("Interface/") + name;
             m_files.Write(path, testsupport::DemoDataSet().at(path));
@@ -90,6 +110,29 @@ protected:
             for (int x = std::max(0, left); x < std::min(kW, left + w); ++x) {
                 const uint8_t* p = At(x, y);
                 if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++n;
+            }
+        return n;
+    }
+    /// The smallest rectangle around the nearly white pixels of an area (left, top, right, bottom); empty
+    /// (right <= left) when there are none.
+    std::array<int, 4> LightBounds(int left, int top, int w, int h) const {
+        std::array<int, 4> box{left + w, top + h, left, top};
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) {
+                const uint8_t* p = At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+                           std::max(box[3], y + 1)};
+            }
+        return box;
+    }
+    /// Pixels of the rectangle in a clear red: an HP gauge.
+    int Red(int left, int top, int w, int h) const {
+        int n = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) {
+                const uint8_t* p = At(x, y);
+                if (p[0] > p[1] + 60 && p[0] > p[2] + 60) ++n;
             }
         return n;
     }
@@ -269,6 +312,116 @@ TEST_F(DemoPicturesGL, EveryCloseButtonShowsTheClosePicturesMark) {
             << int{mark[0]} << " " << int{mark[1]} << " " << int{mark[2]};
         c.close();
     }
+}
+
+// The store's page buttons, up at the top of its goods and down at their bottom, show an arrow on a face in
+// an edge, not a plain square: a tenth of the button at least stands out from its most common colour.
+TEST_F(DemoPicturesGL, TheStoresPageButtonsShowTheirArrows) {
+    CStore& store = *main.WindowOf<CStore>();
+    store.Create();
+    store.Show();
+    ASSERT_TRUE(store.IsShow());
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(store);
+    for (const auto& [name, button] :
+         {std::pair{"previous page", &store.PrevPageButton()}, {"next page", &store.NextPageButton()}}) {
+        SCOPED_TRACE(name);
+        const GUIPoint at = button->GetRectPos();
+        const GUIPoint size = button->GetRectSize();
+        ASSERT_GT(size.x * size.y, 0);
+        std::map<std::tuple<int, int, int>, int> counts;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x; ++x) ++counts[{At(x, y)[0], At(x, y)[1], At(x, y)[2]}];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto [r0, g0, b0] = most->first;
+        int marked = 0;
+        for (const auto& [colour, n] : counts) {
+            const auto [r, g, b] = colour;
+            if (std::abs(r - r0) + std::abs(g - g0) + std::abs(b - b0) > 90) marked += n;
+        }
+        EXPECT_GE(marked * 10, size.x * size.y) << marked << " of " << size.x * size.y << " pixels stand out";
+    }
+    store.Close(false);
+}
+
+// Each member's line shows its HP gauge and its level and name, the gauge clear of the words: no red lies
+// inside the box around either text.
+TEST_F(DemoPicturesGL, ThePartysHPGaugesRunClearOfTheMembersNames) {
+    CParty& party = *main.WindowOf<CParty>();
+    party.Create();
+    std::vector<CPartyMember> members{Member(42, "Orla", 80.0f, 100.0f), Member(7, "Tamsin", 100.0f, 100.0f)};
+    party.SetMemberList(members);
+    ASSERT_TRUE(party.IsShow());
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(party);
+    for (int line = 1; line <= 2; ++line) {
+        SCOPED_TRACE(line);
+        const int top = party.Y() + 23 * line;
+        EXPECT_GT(Red(party.X(), top, party.Width(), 22), 60) << "no gauge";
+        for (const auto& [from, to] : {std::pair{8, 48}, std::pair{48, 173}}) {
+            const std::array<int, 4> words = LightBounds(party.X() + from, top, to - from, 22);
+            ASSERT_GT(words[2], words[0]) << "no words from " << from;
+            EXPECT_EQ(Red(words[0], words[1], words[2] - words[0], words[3] - words[1]), 0)
+                << "the gauge runs through the words from " << from;
+        }
+    }
+    party.ClearParty();
+    party.Close(false);
+}
+
+// The friend list reads as finished: its title over the shared strip, an online friend's name and place in
+// white, the row's whisper and delete buttons as pictures, the page arrows beside the page label.
+TEST_F(DemoPicturesGL, TheFriendListShowsItsTitleButtonsAndArrows) {
+    CFriendlist& list = *main.WindowOf<CFriendlist>();
+    list.Create();
+    struct_Friend_List record;
+    record.m_nID = 5;
+    record.m_strName = "Tamsin";
+    ASSERT_TRUE(list.AddFriend(record, 0));
+    CFriendEntry* entry = list.FindFriend("Tamsin", 0);
+    ASSERT_NE(entry, nullptr);
+    entry->m_bOnline = true;
+    list.Open();
+    gui.m_State.mouseX = 60;
+    gui.m_State.mouseY = 700;
+    Draw(list);
+    EXPECT_GT(Light(list.X(), list.Y(), CFriendlist::kWidth - 42, 22), 20) << "no title";
+    const int row = list.RowY(0);
+    EXPECT_GT(Light(list.X() + 36, row, 90, 20), 5) << "the online friend's name is not white";
+    const FriendRow& friendRow = list.List(0)[0];
+    for (const CLogInButton* button : {&friendRow.whisperButton, &friendRow.deleteButton}) {
+        const GUIPoint at = button->GetRectPos(), size = button->GetRectSize();
+        EXPECT_GT(Light(at.x, at.y, size.x, size.y), 6) << "a plain button at " << at.x;
+    }
+    // The friend's place ends before the whisper button: the button shows no more of the words than with
+    // no place written.
+    ASSERT_TRUE(platform::InstallEmbeddedStringTable());
+    const GUIPoint whisper = friendRow.whisperButton.GetRectPos(),
+                   whisperSize = friendRow.whisperButton.GetRectSize();
+    entry->m_nWorldID = 11;
+    ASSERT_EQ(CFriendlist::StatusText(*entry), "(Rian village)");
+    Draw(list);
+    const int withPlace = Light(whisper.x, whisper.y, whisperSize.x, whisperSize.y);
+    EXPECT_GT(Light(list.X() + 96, row, whisper.x - list.X() - 96, 20), 10) << "no place written";
+    entry->m_nWorldID = -1;
+    Draw(list);
+    EXPECT_EQ(withPlace, Light(whisper.x, whisper.y, whisperSize.x, whisperSize.y))
+        << "the place runs onto the button";
+    platform::UninstallStringTable();
+    for (const CLogInButton* arrow : {&list.m_PrevButton, &list.m_NextButton}) {
+        const GUIPoint at = arrow->GetRectPos(), size = arrow->GetRectSize();
+        int gold = 0;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x; ++x) {
+                const uint8_t* p = At(x, y);
+                gold += p[0] > 170 && p[1] > 140 && p[2] < 130;
+            }
+        EXPECT_GT(gold, size.x * size.y / 4) << "no arrow at " << at.x;
+    }
+    list.Close(false);
 }
 
 // The small boxes drawn on the shared number-box sheet show a button face in their frame where the cut of

@@ -67,8 +67,14 @@ TEST_F(GuildCreateTest, CreationChecksComeBeforeTheRequest) {
         {"Oakhall", "abc", 50, 250000, "You must type in the correct password."},
         {"Oakhall", "abcd", 49, 250000, "You must be of at least 50 level in order to create a guild."},
         {"Oakhall", "abcd", 50, 249999, "Not enough Dien to create a guild."},
-        // A 17th byte empties the name.
+        // A 17th byte empties the name; 15 and 16 bytes go on to the level.
         {"Seventeen-letters", "abcd", 50, 250000, "Enter the name of your guild."},
+        {"Sixteen-letters!", "abcd", 49, 250000,
+         "You must be of at least 50 level in order to create a guild."},
+        {"Fifteen-letters", "abcd", 49, 250000,
+         "You must be of at least 50 level in order to create a guild."},
+        // Level 51 goes on to the gold, as 50 does.
+        {"Oakhall", "abcd", 51, 249999, "Not enough Dien to create a guild."},
     };
     for (const Case& c : cases) {
         create.OpenMode(true, -1);

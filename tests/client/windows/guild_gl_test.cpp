@@ -1,10 +1,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
+#include "client/gui/console_input.h"
 #include "client/windows/community/guild.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_gl_fixture.h"
@@ -85,6 +88,48 @@ TEST_F(GuildPageGL, TheNameShowsOnlineRowsAreYellowOfflineRowsDarkAndTheSecondPa
     px = DrawAndRead();
     EXPECT_GT(Count(px, row(1).first, row(1).second).first, 20);
     EXPECT_EQ(Count(px, row(2).first, row(9).second).first, 0) << "no third row on the last page";
+    guild.Close(false);
+}
+
+// The notice box is one line of the page: the notice being written, up to the 100 bytes the box holds,
+// is drawn inside the box and so inside the window, its newest words in view.
+TEST_F(GuildPageGL, TheNoticeBeingWrittenIsDrawnInsideItsBox) {
+    CConsoleInput line;
+    gui.input = &line;
+    std::vector<struct_Guild_Member> members(1);
+    members[0].m_strName = "Orla";
+    members[0].m_nOnline = 1;
+    struct_Guild_Info info;
+    info.m_strGuildName = "Oakhall";
+    info.m_strMasterName = "Orla";
+    guild.SetGuildInfo(members, info);
+    guild.Open();
+    CGuildInfo& page = guild.InfoPage();
+    page.StartNotice();
+    page.FocusNoticeBox();
+    const RectF box = page.NoticeBox().m_Rect;
+    std::string notice = "Meet at the old mill";
+    while (notice.size() < 100) notice += " at dawn";
+    notice.resize(100);
+    for (const std::string& text : {std::string("Meet at the old mill"), notice}) {
+        SCOPED_TRACE(text.size());
+        line.SetString(text);
+        const std::vector<uint8_t> px = DrawAndRead();
+        ASSERT_EQ(page.NoticeBox().GetText(), text);
+        // The white of the words, anywhere in the rows of the box.
+        int left = kW, right = -1;
+        for (int y = static_cast<int>(box.top); y < static_cast<int>(box.top) + 16; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+                if (p[0] < 200 || p[1] < 200 || p[2] < 200) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GE(right, 0) << "no words drawn";
+        EXPECT_GE(left, static_cast<int>(box.left));
+        EXPECT_LE(right, static_cast<int>(box.right)) << "the words run out of the box";
+    }
+    gui.input = nullptr;
     guild.Close(false);
 }
 

@@ -141,6 +141,9 @@ TEST_F(GuildTest, TheNoticeCostsTwentyFiveHundredAndFitsItsField) {
     Inform("Orla", {Member("Orla")});
     EXPECT_FALSE(guild.SetNoticeToSend(std::string(200, 'n')));
     EXPECT_EQ(Chat(3).size(), 1u);
+    // The request's field: one below, at and one above what it holds.
+    for (const auto& [bytes, taken] : {std::pair{198u, true}, {199u, true}, {200u, false}})
+        EXPECT_EQ(guild.SetNoticeToSend(std::string(bytes, 'n')), taken) << bytes;
     ASSERT_TRUE(guild.SetNoticeToSend("Meet at dawn"));
     Own().SetGold(2499);
     guild.RequestNotice();
@@ -265,7 +268,7 @@ TEST_F(GuildInfoTest, TheButtonUnderThePointDependsOnTheRole) {
 
 TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
     StartEditing();
-    EXPECT_EQ(console.GetMaxLength(), static_cast<int32_t>(CGuild::kMaxNotice));
+    EXPECT_EQ(console.GetMaxLength(), CGuild::kNoticeLineBytes);
     EXPECT_EQ(main.EnterConsumer(EnterStep::GuildInfo), &guild);
     console.SetString("Meet at dawn");
     guild.OnDraw();
@@ -287,6 +290,52 @@ TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
     guild.RequestNotice();
     EXPECT_EQ(testsupport::Last(GuildRequests(1)), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
     EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");
+}
+
+// The line takes 200 bytes, the box 100: a line the box cannot hold leaves it at the last text that fitted,
+// and that text is what Enter posts.
+TEST_F(GuildInfoTest, TheNoticeBoxKeepsTheLastTextOfAtMostAHundredBytes) {
+    struct Case {
+        size_t typed;
+        bool keyAFrame;  // drawn after every key, or typed whole before a frame
+        size_t posted;   // 0: refused as empty
+    };
+    const Case cases[] = {
+        {99, true, 99},   {100, true, 100},  {101, true, 100}, {150, true, 100},
+        {200, true, 100}, {100, false, 100}, {101, false, 0},  {150, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.keyAFrame ? " a key a frame" : " at once"));
+        StartEditing();
+        EXPECT_EQ(console.GetMaxLength(), CGuild::kNoticeLineBytes);
+        std::string line;
+        for (size_t n = 0; n < c.typed; ++n) {
+            line += static_cast<char>('a' + n % 26);
+            if (!c.keyAFrame && n + 1 < c.typed) continue;
+            console.SetString(line);
+            guild.OnDraw();
+        }
+        EXPECT_EQ(page.NoticeBox().GetText(), line.substr(0, c.posted));
+        box.Close();
+        ASSERT_TRUE(main.RouteEnteredLine(line));
+        guild.OnDraw();
+        if (c.posted == 0) {
+            EXPECT_EQ(box.GetText(), "You must type a message first.");
+            EXPECT_FALSE(main.QuestDlgBox().IsShow());
+        } else {
+            EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2001);
+            main.QuestDlgBox().Close();
+            Own().SetGold(2500);
+            CSRequest<5208> reply;
+            reply.status = 0;
+            reply.gold = 0;
+            ScriptReply(reply);
+            guild.RequestNotice();
+            const std::string sent = testsupport::Last(GuildRequests());
+            EXPECT_NE(sent.find("notice=\"" + line.substr(0, c.posted) + "\")"), std::string::npos) << sent;
+        }
+        guild.Close(false);
+    }
 }
 
 TEST_F(GuildInfoTest, AnEmptyNoticeIsRefusedBeforeAnyQuestion) {

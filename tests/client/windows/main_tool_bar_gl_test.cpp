@@ -94,6 +94,28 @@ TEST_F(ToolBarGaugeGL, EachBarFillsItsOwnRowsInItsOwnColour) {
     }
 }
 
+// The white numbers on a full bar read on every fill, the run energy's pale one too: their letters carry a
+// dark edge.
+TEST_F(ToolBarGaugeGL, EachBarsNumbersStandOutOnItsFill) {
+    Own().SetHP(static_cast<float>(Own().GetMaxHP()));
+    Own().SetMP(static_cast<float>(Own().GetMaxMP()));
+    Own().SetSP(static_cast<float>(Own().GetMaxSP()));
+    const std::vector<uint8_t> px = DrawAndRead();
+    for (const auto& [bar, top] : {std::pair{"HP", 8}, std::pair{"MP", 22}, std::pair{"run energy", 36}}) {
+        SCOPED_TRACE(bar);
+        int white = 0, dark = 0;
+        // The middle of the bar, where its centred numbers stand, over its ten rows.
+        for (int y = top; y < top + 10; ++y)
+            for (int x = 35 + 193 / 2 - 30; x < 35 + 193 / 2 + 30; ++x) {
+                const uint8_t* p = At(px, x, y);
+                white += p[0] > 170 && p[0] == p[1] && p[1] == p[2];
+                dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
+            }
+        EXPECT_GT(white, 5) << "no numbers";
+        EXPECT_GT(dark, 10) << "the numbers have no edge";
+    }
+}
+
 // The bar at 1920 x 1080: a window button's tooltip and the skill slot's cool-down mask, read back.
 class ToolBarFullHDGL : public SkillBookTest {
 protected:

@@ -121,6 +121,37 @@ TEST_F(NameChangeTest, TheServersResultDecides) {
     }
 }
 
+// A name is four to twenty bytes: the box takes a typed line up to twenty, and the window asks for one of
+// four or more.
+TEST_F(NameChangeTest, NamesOfFourToTwentyBytesAreAskedFor) {
+    struct Case {
+        size_t length;
+        bool sent;  // else refused with text 99, the box holding nothing
+    };
+    const Case cases[] = {{3, false}, {4, true}, {5, true}, {19, true}, {20, true}, {21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string name = "R" + std::string(c.length - 1, 'w');
+        if (!rename.IsShow()) {
+            rename.SetItemIndex(kScroll);
+            rename.Open();
+        }
+        Box().m_Shown.clear();
+        rename.TakeInput("");
+        Mark();
+        Answer(15);  // taken: the window stays open
+        Confirm(name);
+        const Texts sent = Requests(1017, 1017);
+        if (c.sent) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_NE(sent[0].find("\"" + name + "\""), std::string::npos) << sent[0];
+        } else {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{99});
+        }
+    }
+}
+
 TEST_F(NameChangeTest, TheNameBoxKeepsTheChatInputOff) {
     EXPECT_TRUE(rename.HasFocus());
     EXPECT_TRUE(rename.WaitsForLine());

@@ -164,6 +164,7 @@ TEST_F(NpcInterfaceTest, AtonementPassesFromMinusSixAndAsksFirst) {
         {20, -6, true, ""},
         {20, -5, false, "I'm glad to tell you that your past sins do not yet require the rite of atonement."},
         {19, -9, false, nullptr},
+        {21, -7, true, ""},
     };
     for (const Case& c : cases) {
         Own().SetLevel(static_cast<int16_t>(c.level));

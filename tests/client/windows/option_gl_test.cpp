@@ -194,6 +194,47 @@ TEST_F(OptionGL, TheVolumeLabelsShowOverTheirKnobs) {
     }
 }
 
+// Each row label of the miscellaneous and community pages writes its words inside its plate, a long one on
+// two lines: no letter stands left of the plate or on the switches right of it.
+TEST_F(OptionGL, EveryRowLabelKeepsItsWordsOnItsPlate) {
+    text.Init(TextScale{});
+    CreateAndShow();
+    for (const int32_t page : {CGUI_Option::kEtc, CGUI_Option::kCommunity}) {
+        option.SelectTab(page);
+        const std::vector<uint8_t> px = DrawAndRead();
+        std::vector<const CLogInButton*> labels;
+        for (const CLogInButton& label : option.m_Etc.m_RowLabel) labels.push_back(&label);
+        if (page == CGUI_Option::kCommunity) {
+            labels.clear();
+            for (const CLogInButton& label : option.m_Community.m_RowLabel) labels.push_back(&label);
+        }
+        for (const CLogInButton* label : labels) {
+            SCOPED_TRACE(label->m_Label.m_strText);
+            const RectF& r = label->m_Label.m_Rect;
+            // Letters: nearly white on the misc page, the community page's grey; neither is a colour of the
+            // test's picture.
+            const auto letter = [](const Rgb& p) {
+                return (p[0] > 200 && p[1] > 200 && p[2] > 200) ||
+                       (p[0] == p[1] && p[1] == p[2] && p[0] > 70 && p[0] < 130);
+            };
+            // Outside: from the window's left edge to the plate, and from the plate over the left of the On
+            // button, whose own word stands in its middle.
+            const int left = static_cast<int>(r.left), right = static_cast<int>(r.right);
+            int inside = 0, outside = 0;
+            for (int y = static_cast<int>(r.top); y < static_cast<int>(r.bottom); ++y)
+                for (int x = option.Origin().x; x < right + 20; ++x) {
+                    if (!letter(At(px, x, y))) continue;
+                    if (x >= left && x < right)
+                        ++inside;
+                    else
+                        ++outside;
+                }
+            EXPECT_GT(inside, 20) << "no words";
+            EXPECT_EQ(outside, 0) << "words beside the plate";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace guitest
 

@@ -354,6 +354,12 @@ TEST_F(OtherStoreTest, SkillPurchasesNeedAClassAndRoomInTheBook) {
     slash->m_nSkillID = kSlash;
     slash->m_strName = "Slash";
     GetGameData().m_SkillProp.AddSkillTemplate(kSlash, std::move(slash));
+    // Class 1 with weapon digit 0: no page of the book.
+    constexpr int32_t kNoPage = 1000001;
+    auto noPage = std::make_unique<CSkillTemplate>();
+    noPage->m_nSkillID = kNoPage;
+    noPage->m_strName = "Stray";
+    GetGameData().m_SkillProp.AddSkillTemplate(kNoPage, std::move(noPage));
     SkillInventory& book = *main.WindowOf<SkillInventory>();
     book.Init();
     struct Case {
@@ -361,11 +367,16 @@ TEST_F(OtherStoreTest, SkillPurchasesNeedAClassAndRoomInTheBook) {
         int16_t tribe;
         int32_t learned;  // skills already on page 0
         int32_t text;     // 0: the request goes out
+        int32_t skill = kSlash;
     };
     const Case cases[] = {
         {"room on the page", 1, 5, 0},
         {"a full page", 1, 6, 195},
         {"no class at all", 0, 0, 93},
+        // A skill no page takes is refused for its class, on a full book too: the book has no room for a
+        // skill without a page whether it is full or not, so room is no reason to give.
+        {"no class, the book full", 1, 6, 93, kNoPage},
+        {"no class, room in the book", 1, 0, 93, kNoPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -374,8 +385,8 @@ TEST_F(OtherStoreTest, SkillPurchasesNeedAClassAndRoomInTheBook) {
             ASSERT_TRUE(Client().AddSkillEntity(new TSkill(
                 privtest::MakeSkill(static_cast<int16_t>(600 + n), kSlash, static_cast<int16_t>(100 + n)))));
         book.ResetItemList();
-        Catalogue({Goods(9, kSlash, 5001, 10)});
-        ASSERT_EQ(store.StandBox().GetCellID(1), kSlash);
+        Catalogue({Goods(9, c.skill, 5001, 10)});
+        ASSERT_EQ(store.StandBox().GetCellID(1), c.skill);
         main.Log().clear();
         Mark();
         Lift(1);

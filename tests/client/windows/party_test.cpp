@@ -162,6 +162,9 @@ TEST_F(PartyTest, ResultCodesCloseAndAreShown) {
         {103, true, true, true, "You cannot invite anymore players due to the party cap."},
         {105, false, true, false, "That player is rejecting party invitations automatically."},
         {99, false, true, true, nullptr},
+        // The ends of the range that closes a window the question did not open.
+        {100, false, true, false, nullptr},
+        {106, false, true, true, nullptr},
     };
     for (const Case& c : cases) {
         party.m_QuestBox.Close();

@@ -721,6 +721,28 @@ TEST_F(DuelTest, EveryAnswerToTheChallengeEndsInItsOwnState) {
     }
 }
 
+// The request errors 3 to 20 each show their text (3 with the target's name); the codes around the two runs
+// show none.
+TEST_F(DuelTest, EachRequestErrorOfThreeToTwentyShowsItsText) {
+    struct Case {
+        int16_t code;
+        int32_t text;  // 0 none; 578 named
+    };
+    const Case cases[] = {{2, 0},    {3, 578},  {4, 579},  {10, 585}, {11, 586}, {12, 629},
+                          {13, 587}, {14, 588}, {19, 593}, {20, 594}, {21, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        main.Log().clear();
+        duel.OnRequestError(c.code);
+        if (c.text == 578) {
+            EXPECT_EQ(ErrorLines().size(), 1u);
+        } else {
+            EXPECT_EQ(Errors(), c.text ? std::vector<int32_t>{c.text} : std::vector<int32_t>{});
+        }
+        QuietReset();
+    }
+}
+
 TEST_F(DuelTest, AfterARefusedChallengeTheNextChallengedSideStillMayNotSetTheDuration) {
     duel.StartChallenge(kRival);
     duel.AnswerQuestion(CInQuestBox::kFirst);

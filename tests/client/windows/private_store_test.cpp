@@ -383,6 +383,34 @@ TEST_F(PrivateStoreTest, TheShopNameGoesOutOnceAndTheButtonSaysChange) {
     EXPECT_EQ(Requests(), std::vector<uint16_t>{kOwnSetShopName});
 }
 
+// The name box copies the typed line while it holds at most 24 bytes; typed on, it keeps the last name that
+// fitted, and Enter names the stand with it.
+TEST_F(PrivateStoreTest, TheShopNameBoxTakesATypedNameOfUpToTwentyFourBytes) {
+    CConsoleInput line;
+    gui.input = &line;
+    for (const auto& [typed, kept] : {std::pair{23u, 23u}, {24u, 24u}, {25u, 24u}}) {
+        SCOPED_TRACE(typed);
+        const GUIPoint box = Centre(store.ShopNameBox());
+        store.OnLButtonUp(box.x, box.y);
+        ASSERT_TRUE(store.ShopNameBox().HasFocus());
+        std::string name;
+        for (size_t n = 0; n < typed; ++n) {
+            name += static_cast<char>('a' + (n + typed) % 26);
+            line.SetString(name);
+            store.OnDraw();
+        }
+        EXPECT_EQ(store.ShopNameBox().GetText(), name.substr(0, kept));
+        Mark();
+        EXPECT_TRUE(store.TakeLine(name));
+        ASSERT_EQ(Requests(kOwnSetShopName), std::vector<uint16_t>{kOwnSetShopName});
+        CNTPacket p = Last(kOwnSetShopName);
+        CQuvCharString<50> sent;
+        p >> sent;
+        EXPECT_EQ(std::string(sent), name.substr(0, kept));
+    }
+    gui.input = nullptr;
+}
+
 TEST_F(PrivateStoreTest, StandErrorsCloseTheWindowAndGiveARefusedSaleBack) {
     TItem* ring = LiftFromBag(45, kRing, 1002);
     PutUp(2, "300");

@@ -100,6 +100,23 @@ TEST_F(SkillBookGL, TheBookShowsIconsAGreyedLockedCellAndAChargeWipe) {
     EXPECT_GT(back[2], back[0] + 30) << "no cell back";
 }
 
+// The tab of the page whose skills the weapon in hand uses looks chosen: framed in gold, which no other tab
+// is; taking up another weapon moves the frame to its page's tab.
+TEST_F(SkillBookGL, TheTabOfTheWeaponInHandLooksChosen) {
+    const auto framed = [&](const std::vector<uint8_t>& px, int page) {
+        const GUIPoint book0 = book.Origin();
+        const uint8_t* edge = At(px, book0.x + 1, book0.y + 24 + 33 * page + 16);
+        return edge[0] > 200 && edge[1] > 170 && edge[2] < 170;
+    };
+    for (const int32_t weapon : {11, 12, 14}) {
+        SCOPED_TRACE(weapon);
+        avatarHost.SetWeaponKind(weapon);
+        const std::vector<uint8_t> px = DrawAndRead([&] { book.OnDraw(); });
+        for (int page = 0; page < SkillInventory::kPages; ++page)
+            EXPECT_EQ(framed(px, page), page == weapon - 11) << "page " << page;
+    }
+}
+
 TEST_F(SkillBookGL, TheBarStandsAboveTheToolbarWithOneCellPerListedSkill) {
     Learn(1, kSlash, 100);
     Learn(2, kThrust, 104);

@@ -461,6 +461,33 @@ TEST_F(SkillUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
     }
 }
 
+// The first recipe costs 500 Dien: one Dien less refuses with the notice and sends nothing, the cost itself
+// and more are enough.
+TEST_F(SkillUpgradeTest, GoldEqualToTheCostIsEnoughAndOneDienLessIsNot) {
+    for (const uint64_t gold : {499u, 500u, 501u}) {
+        SCOPED_TRACE(gold);
+        Own().SetGold(gold);
+        Box().m_Shown.clear();
+        CSRequest<2039> reply;
+        reply.gold = gold;
+        reply.status = 5;  // busy: nothing changes
+        ScriptReply(reply);
+        PlaceFirstRecipe(false);
+        const bool enough = gold >= 500;
+        EXPECT_EQ(harmony.IsReady(), enough);
+        EXPECT_EQ(Shown(251) > 0, !enough);
+        Press(harmony.RefineButton());
+        const std::vector<uint16_t> requests = Requests(2039, enough ? 1 : 0);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2039}), enough ? 1 : 0);
+        ASSERT_TRUE(harmony.Close(false));
+        Client().ClearItemEntities();
+        Client().ClearSkillEntities();
+        OwnAll();
+        harmony.Show();
+        Mark();
+    }
+}
+
 TEST_F(SkillUpgradeTest, AMaterialWhoseEntityIsGoneIsPassedOverAndTheRestStillGo) {
     CSRequest<2039> reply;
     reply.gold = 400;

@@ -466,6 +466,7 @@ TEST_F(WareHouseTest, TheMoneyBoxWritesItsModeAndAmountAndRefusesANinthDigit) {
     const Case cases[] = {{"", 1, 101, 0},
                           {"123456789", 1, 101, 12345678},
                           {"99999999", 2, 102, 99999999},
+                          {"9999999", 2, 102, 9999999},
                           {"4500", 0, 100, 0},
                           {"4500", 2, 102, 4500}};
     int16_t mode = -1;

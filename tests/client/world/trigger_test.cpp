@@ -142,7 +142,17 @@ TEST(PortalLevelRule, TheFirstPortalTheLevelReachesIsEnteredAndTheOnesBeforeItAr
         int32_t entered;  // portal id, 0 none
         std::vector<int32_t> refused;
     } cases[] = {
-        {40, 1, {}}, {30, 1, {}}, {20, 3, {1}}, {5, 0, {1, 3}}, {std::nullopt, 0, {1, 3}},
+        {40, 1, {}},
+        {30, 1, {}},
+        {20, 3, {1}},
+        {5, 0, {1, 3}},
+        {std::nullopt, 0, {1, 3}},
+        // One below, at and one above each minimum level.
+        {29, 3, {1}},
+        {31, 1, {}},
+        {9, 0, {1, 3}},
+        {10, 3, {1}},
+        {11, 3, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level ? std::to_string(*c.level) : std::string("no level"));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "client/engine/fix_obj.h"
 #include "client/engine/mesh_x.h"
 #include "client/engine/morph_obj.h"
+#include "client/engine/msh_mesh.h"
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
@@ -190,6 +194,18 @@ protected:
         ASSERT_TRUE(m_Bank.QueueFolder(folder));
         for (int step = 0; step < 1000 && m_Bank.LoadNextFile() < 100; ++step) {
         }
+    }
+    /// A pixel of a picture the bank read (r, g, b, a), at (x, y) from its top-left.
+    std::array<int, 4> Pixel(const std::string& sheet, int frame, int x, int y) {
+        const CTexture* t = m_Bank.Find(sheet);
+        EXPECT_NE(nullptr, t) << sheet;
+        if (!t) return {-1, -1, -1, -1};
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(frame));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const size_t at = (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                          image.channels;
+        return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2],
+                image.channels == 4 ? image.pixels[at + 3] : 255};
     }
     void ExpectNoProblems() {
         const auto problems = m_Hosts.Problems();
@@ -556,9 +572,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    // The sixteen icons come in one pack, the minimap pictures of the demo world and the portal's world in
-    // another, the emblem of the guild the world founds in a third.
-    EXPECT_EQ(containers.size() + 16 + 2 + 1, m_Bank.GetTextureCount());
+    // The twenty-one icons come in one pack, the minimap pictures of the demo world and the portal's world
+    // in another, the emblem of the guild the world founds in a third.
+    EXPECT_EQ(containers.size() + 21 + 2 + 1, m_Bank.GetTextureCount());
     EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
     EXPECT_NE(m_Bank.Find("Nusamlatana"), nullptr) << "the picture the minimap list names for the portal's";
     EXPECT_NE(m_Bank.Find("GUILD_EM_" + std::to_string(demo::kDemoGuildID)), nullptr);
@@ -780,8 +796,8 @@ TEST_F(DemoDataLoadTest, TheHelpPicturesAreDrawnForTheWindowsCuts) {
 // What a window cuts from a picture to show a button, a tab or an icon carries a mark the player reads: no
 // piece is one plain colour inside its edge. The pieces the windows cut by pixel places: the
 // avatar actions menu's buttons and title in their three looks, the skill book's tabs, the warehouse's tab
-// numbers, money button and tab arrows, the inventory's warehouse button, the buff strip's icons and the
-// NPCs' portraits.
+// numbers, money button and tab arrows, the inventory's warehouse button, the buff strip's icons, the
+// NPCs' portraits, the log-on window's close button and the store's page buttons.
 TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
     LoadBankFolder("Interface/");
     struct Piece {
@@ -816,6 +832,12 @@ TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
     for (const char* sheet : {"InventoryBackImg1.shd", "inventorybackimg_cash1.shd"})
         for (const int x : {12, 24}) pieces.push_back({sheet, "weapon arrow", 0, x, 368, 12, 12});
     for (const int y : {0, 72, 144}) pieces.push_back({"close.shd", "close button", 0, 0, y, 168, 72});
+    for (const int look : {0, 1, 2}) {
+        pieces.push_back({"guild_info.shd", "row delete button look " + std::to_string(look), 0, 156 * look,
+                          1648, 156, 80});
+        pieces.push_back({"guild_info_noblend.shd", "row whisper button look " + std::to_string(look), 0,
+                          156 * look, 1808, 156, 80});
+    }
     for (int slot = 23; slot <= 32; ++slot)
         pieces.push_back({"UI_Buffer_img.shd", "buff slot " + std::to_string(slot), slot - 23, 0, 0, 32, 32});
     pieces.push_back({"UI_SKillBuff_img.shd", "avatar buff", 0, 0, 0, 32, 32});
@@ -823,6 +845,13 @@ TEST_F(DemoDataLoadTest, ThePiecesWindowsCutForButtonsTabsAndIconsArePictures) {
         pieces.push_back({portrait, "portrait", 0, 0, 0, 128, 128});
         pieces.push_back({portrait, "portrait's corner the refine window shows", 0, 0, 0, 69, 72});
     }
+    for (const auto& [look, x] : {std::pair{"normal", 1028}, {"over", 1116}, {"pressed", 1112}})
+        pieces.push_back({"login.shd", std::string("log-on close button ") + look, 0, x, 180, 80, 72});
+    for (const auto& [look, x] : {std::pair{"previous page", 192},
+                                  {"previous page over", 0},
+                                  {"next page", 124},
+                                  {"next page over", 60}})
+        pieces.push_back({"store01.shd", std::string("store's ") + look + " button", 0, x, 1556, 60, 68});
 
     for (const Piece& p : pieces) {
         SCOPED_TRACE(p.sheet + ": " + p.what);
@@ -923,6 +952,144 @@ TEST_F(DemoDataLoadTest, TheNpcPortraitsLieWholeInThePortraitWindowsCut) {
         EXPECT_EQ(across, 0) << "the figure runs across the cut's right edge";
     }
     ExpectNoProblems();
+}
+
+// A new avatar is made in the garb its nation's model wears on the creation screen, each nation its own:
+// the selection then shows the nation the player picked, not the clothes of the account's other avatars.
+TEST_F(DemoDataLoadTest, ANewAvatarWearsTheGarbItsNationsModelWears) {
+    CScriptProp script(m_Links);
+    ASSERT_TRUE(script.LoadAvatarTemplate("AvatarTemplateDB.TCT", m_Avatars));
+    LoadBankFolder("Interface/");
+    LoadBankFolder("Texture/");
+    m_Resources.LoadFolder("AVATAR/XENA/");
+    m_Resources.LoadFolder("AVATAR/AERICAN/");
+    m_Resources.LoadFolder("AVATAR/RIRISHA/");
+    CItemProp items;
+    ASSERT_TRUE(script.LoadItemTemplate("ItemTemplateDB.ITT", items));
+    const struct {
+        int16_t nation;
+        const char* model;
+        CMshMesh* body;
+    } kNations[] = {
+        {demo::kXenaTemplate, "AVATARSELECT/xn_choice0724.msh", m_Resources.FindXenaMesh("body.msh")},
+        {demo::kAericanTemplate, "AVATARSELECT/ar_create_mesh.msh", m_Resources.FindAericanMesh("body.msh")},
+        {demo::kRirishaTemplate, "AVATARSELECT/ririsha_select.msh", m_Resources.FindRirishaMesh("body.msh")}};
+    std::set<int32_t> garbs;
+    for (const auto& n : kNations) {
+        SCOPED_TRACE(n.nation);
+        const CAvtTemplate* t = m_Avatars.GetAvatarTemplate(n.nation);
+        ASSERT_NE(nullptr, t);
+        ASSERT_GE(t->m_Looks.size(), static_cast<size_t>(demo::kBodyElement));
+        const int32_t worn = t->m_Looks[static_cast<size_t>(demo::kBodyElement - 1)];
+        EXPECT_EQ(n.body, items.GetItemMesh(worn)) << "the new avatar has no body of its race";
+        // The model's first material is its garb.
+        CMshMesh model;
+        ASSERT_TRUE(model.Load(n.model));
+        ASSERT_FALSE(model.m_Textures.empty());
+        const int32_t garb = items.GetMatID1(worn);
+        EXPECT_GT(garb, 0);
+        EXPECT_EQ(static_cast<int32_t>(GetMeshTexID(model.m_Textures[0])), garb);
+        garbs.insert(garb);
+        // The account's own avatars of the race wear their own clothes.
+        EXPECT_NE(items.GetMatID1(demo::BodyItemOf(n.nation)), garb);
+    }
+    EXPECT_EQ(3u, garbs.size());
+    ExpectNoProblems();
+}
+
+// The name window opens once the picked nation's act has played (ten frames a second times the nation's
+// speed): each act holds the raised arms for a while before it ends, else they are never seen (the On-du
+// Sham's after-motion is its stand).
+TEST_F(DemoDataLoadTest, EveryNationsActHoldsItsRaisedArmsBeforeTheNameWindowOpens) {
+    const struct {
+        const char* act;
+        float speed;
+    } kActs[] = {{"AVATARSELECT/choice_act0724.ani", 1.0f},
+                 {"AVATARSELECT/ar_create_ing.ani", 2.0f},
+                 {"AVATARSELECT/ri_select_act_001.ani", 2.0f}};
+    for (const auto& a : kActs) {
+        SCOPED_TRACE(a.act);
+        CAni ani;
+        ASSERT_TRUE(ani.Load(a.act));
+        ASSERT_GT(ani.m_nFrameCount, 0);
+        // A frame shows raised arms when a bone stands turned by more than a right angle.
+        int raised = 0;
+        for (int f = 0; f < ani.m_nFrameCount; ++f) {
+            float widest = 0.0f;
+            for (const AniTrack& track : ani.m_Tracks)
+                if (static_cast<size_t>(f) < track.m_Rotations.size())
+                    widest =
+                        std::max(widest, 2.0f * std::acos(std::min(1.0f, std::fabs(track.m_Rotations[f].w))));
+            if (widest > 1.57f) ++raised;
+        }
+        const float fps = 10.0f * a.speed;
+        EXPECT_GE(static_cast<float>(raised) / fps, 1.0f) << raised << " frames of raised arms";
+        EXPECT_LE(static_cast<float>(ani.m_nFrameCount) / fps, 3.0f) << "the name window waits too long";
+    }
+    ExpectNoProblems();
+}
+
+// The name window (180 x 201, cut from the top left of its sheet at twice the size) draws the top-left
+// 100 x 100 of a nation's picture at (79, 87), opaque, and OK and Cancel (75 x 18 at (13, 178) and (92, 178))
+// over it; the window's edge is its last three pixels. Where the picture lies over that edge or in the
+// buttons' rows beside them, it shows what the window's sheet shows there: the portrait runs neither under
+// the buttons nor over the edge.
+TEST_F(DemoDataLoadTest, TheNationPortraitsStayInsideTheNameWindowAboveItsButtons) {
+    LoadBankFolder("AVATARSELECT/Texture/");
+    constexpr int kLeft = 79, kTop = 87, kShown = 100, kEdge = 180 - 3, kButtons = 178;
+    const auto pixelOf = [&](const char* name, int x, int y) {
+        const CTexture* t = m_Bank.Find(name);
+        EXPECT_NE(nullptr, t) << name;
+        if (!t) return std::tuple{-1000, -1000, -1000};
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const size_t at = (static_cast<size_t>(image.height - 1 - y) * image.width + static_cast<size_t>(x)) *
+                          image.channels;
+        return std::tuple{int{image.pixels[at]}, int{image.pixels[at + 1]}, int{image.pixels[at + 2]}};
+    };
+    const auto underButton = [](int x, int y) {
+        return y >= kButtons && y < kButtons + 18 && ((x >= 13 && x < 13 + 75) || (x >= 92 && x < 92 + 75));
+    };
+    for (const char* name : {"xena_gage.shd", "erican_gage.shd", "ririsha_gage.shd"}) {
+        SCOPED_TRACE(name);
+        int checked = 0, unlike = 0;
+        for (int y = 0; y < kShown; ++y)
+            for (int x = 0; x < kShown; ++x) {
+                const int wx = kLeft + x, wy = kTop + y;
+                if ((wx < kEdge && wy < kButtons) || underButton(wx, wy)) continue;
+                ++checked;
+                const auto [r, g, b] = pixelOf(name, x, y);
+                const auto [sr, sg, sb] = pixelOf("newcharac_window.shd", 2 * wx + 1, 2 * wy + 1);
+                if (std::abs(r - sr) + std::abs(g - sg) + std::abs(b - sb) > 60) ++unlike;
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(unlike, 0) << "pixels unlike the window under the buttons' rows or over its edge";
+    }
+    ExpectNoProblems();
+}
+
+// An NPC says one of its talk lines to whoever clicks it, at random: no line presumes what the player
+// carries (the merchant told a player with 320,000 Dien to come back with a heavier purse).
+TEST_F(DemoDataLoadTest, NoNpcTalkLinePresumesWhatThePlayerCarries) {
+    CScriptProp script(m_Links);
+    CNPCProp npcs;
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NIF", npcs));
+    ASSERT_TRUE(script.LoadNpcItemData("NpcItemData.NNF", npcs));
+    static const char* const kPurseWords[] = {"purse", "dien", "gold", "coin", "money", "poor", "rich"};
+    int lines = 0;
+    for (const int16_t id : {demo::kMerchantNpc, demo::kGuardNpc, demo::kChieftainNpc}) {
+        const CNpcTemplate* npc = npcs.GetNpcTemplate(id);
+        ASSERT_NE(nullptr, npc) << id;
+        for (const auto& [line, value] : npc->m_Pairs) {
+            ++lines;
+            std::string lower(line);
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            for (const char* word : kPurseWords)
+                EXPECT_EQ(lower.find(word), std::string::npos) << npc->m_strName << ": \"" << line << "\"";
+        }
+    }
+    EXPECT_GE(lines, 3);
 }
 
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
@@ -1149,6 +1316,76 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
     npcs.SetNpcModel(merchant, events);
     EXPECT_NE(merchant.GetModel(), nullptr);
     for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(merchant.UpdateMotion(0.1f)) << frame;
+    ExpectNoProblems();
+}
+
+// Pictures drawn next to writing they must not cover, each clear where the writing stands and drawn
+// elsewhere: the duel's hourglass under the overlay's version and frame-rate lines (the hourglass 3 pixels
+// below the screen's top, its upper sand from 8 below that, the lines' letters down to row 22), and the
+// repair tool over an item's tooltip (the tool 64 x 64 from 28 pixels up and left of the pointer, drawn
+// from 256 x 256, the tooltip from 10 pixels below the pointer).
+TEST_F(DemoDataLoadTest, PicturesBesideWritingKeepClearOfIt) {
+    LoadBankFolder("Interface/");
+    struct Piece {
+        std::string what;
+        std::string sheet;
+        int frame;
+        // Where the piece lies in its sheet, and its rows that must stay clear (from, to) in sheet rows.
+        int x, y, w, h, clearFrom, clearTo;
+    };
+    std::vector<Piece> pieces = {
+        {"hourglass frame", "pk_timer.shd", 0, 0, 0, 36, 88, 0, 22 - 3 + 1},
+        {"hourglass upper sand", "pk_timer.shd", 0, 36, 0, 26, 36, 0, 22 - 3 - 8 + 1}};
+    for (const int frame : {0, 1, 2})
+        pieces.push_back({"repair tool picture " + std::to_string(frame), "itemrepair_tool.shd", 0,
+                          256 * frame, 0, 256, 256, (28 + 10) * 256 / 64, 256});
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(p.what);
+        int drawnClear = 0, drawnElsewhere = 0;
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) {
+                const bool drawn = Pixel(p.sheet, p.frame, x, y)[3] > 25;
+                if (y - p.y >= p.clearFrom && y - p.y < p.clearTo)
+                    drawnClear += drawn;
+                else
+                    drawnElsewhere += drawn;
+            }
+        EXPECT_EQ(drawnClear, 0);
+        EXPECT_GT(drawnElsewhere, p.w * 4) << "nothing drawn";
+    }
+    ExpectNoProblems();
+}
+
+// The faces a window writes white words on are dark enough for them: the contrast of white with the face's
+// mean colour is at least 4.5 to 1 (the lottery's choice buttons in each look, the chosen one too).
+TEST_F(DemoDataLoadTest, WhiteWordsReadOnTheFacesTheyAreWrittenOn) {
+    LoadBankFolder("Interface/");
+    struct Face {
+        std::string what;
+        std::string sheet;
+        int x, y, w, h;
+    };
+    const Face faces[] = {{"lottery choice, chosen", "gamble2.shd", 254, 0, 211, 22},
+                          {"lottery choice, under the pointer", "gamble2.shd", 254, 22, 211, 22},
+                          {"lottery choice, pressed", "gamble2.shd", 254, 44, 211, 22},
+                          {"lottery choice", "gamble2.shd", 254, 99, 211, 22}};
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.what);
+        std::array<double, 3> sum{};
+        for (int y = f.y; y < f.y + f.h; ++y)
+            for (int x = f.x; x < f.x + f.w; ++x) {
+                const std::array<int, 4> p = Pixel(f.sheet, 0, x, y);
+                for (size_t i = 0; i < 3; ++i) sum[i] += p[i];
+            }
+        const double n = f.w * f.h;
+        const double luminance =
+            0.2126 * linear(sum[0] / n) + 0.7152 * linear(sum[1] / n) + 0.0722 * linear(sum[2] / n);
+        EXPECT_GE((1.0 + 0.05) / (luminance + 0.05), 4.5);
+    }
     ExpectNoProblems();
 }
 

@@ -86,7 +86,9 @@ TEST_F(DemoWordsTest, EveryWeaponIsNamedAsItsTribeCallsItsKind) {
 }
 
 // A class skill belongs to its class and names the weapon its id gives (class x 1,000,000 + weapon digit x
-// 100,000 + n): the skill tooltip shows both, green for the own tribe.
+// 100,000 + n): the skill tooltip shows both, green for the own tribe. A general skill (digits 5 and 6)
+// belongs to no weapon and names none of them: the tooltip's weapon names end at 16, above which it reads
+// "Universal".
 TEST_F(DemoWordsTest, EveryClassSkillNamesItsOwnTribeAndWeapon) {
     int classSkills = 0;
     for (const fixtures::SkillTemplateSpec& skill : datagen::DemoSkills()) {
@@ -96,7 +98,11 @@ TEST_F(DemoWordsTest, EveryClassSkillNamesItsOwnTribeAndWeapon) {
         SCOPED_TRACE(skill.name);
         EXPECT_EQ(skill.tribe, avatarClass);
         ASSERT_GE(digit, 1);
-        EXPECT_EQ(skill.weaponType, (avatarClass - 1) * 4 + digit);
+        ASSERT_LE(digit, 6);
+        if (digit <= 4)
+            EXPECT_EQ(skill.weaponType, (avatarClass - 1) * 4 + digit);
+        else
+            EXPECT_GT(skill.weaponType, 16);
     }
     EXPECT_GE(classSkills, 5);
 }

@@ -35,8 +35,10 @@ TEST_F(WorldScriptTest, ACreatedAvatarTakesAFreeSlotUnderAFreshNameAndTheNextLog
         {Create(3, "Bro", 3), 18},  // the creation screen's own rules: 4 to 12 letters and digits
         {Create(3, "Bran noc", 3), 18},
         {Create(3, "Brannocsonofbran", 3), 18},
-        {Create(3, "Brannoc", 3), 0},
-        {Create(1, "Corwen", 3), 16},  // the account is full
+        {Create(3, "Brannocofwens", 3), 18},  // 13
+        {Create(3, "sefa", 3), 15},           // 4 pass the rules, and the name is Sefa's
+        {Create(3, "Brannocofwen", 3), 0},    // 12
+        {Create(1, "Corwen", 3), 16},         // the account is full
     };
     std::vector<driver::NamedRequest> requests;
     for (const Case& c : cases) requests.push_back(c.request);
@@ -47,14 +49,15 @@ TEST_F(WorldScriptTest, ACreatedAvatarTakesAFreeSlotUnderAFreshNameAndTheNextLog
     for (const Case& c : cases)
         expected.push_back("CS_CreateAvatar: result 0 (status=" + std::to_string(c.status) + ")");
     EXPECT_EQ(expected, LinesOf(lines, "CS_CreateAvatar")) << Joined(lines);
-    EXPECT_EQ(m_world->CreatedAvatars(), (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannoc"}}));
+    EXPECT_EQ(m_world->CreatedAvatars(),
+              (std::vector<std::pair<std::int16_t, std::string>>{{3, "Brannocofwen"}}));
 
     auto again = Options();
     lines.clear();
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 avatar(s)"), lines.end()) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 2: \"Brannoc\", index 3, template 3, id 1, level 1, gold 0"),
+                        "avatar 2: \"Brannocofwen\", index 3, template 3, id 1, level 1, gold 0"),
               lines.end())
         << Joined(lines);
 }
@@ -76,6 +79,37 @@ TEST_F(WorldScriptTest, TheCreatedAvatarEntersOwningNothingAndTheFirstWithItsOwn
     const std::vector<std::string> items = LinesOf(lines, "SC_Load_Items");
     ASSERT_EQ(items.size(), 1u) << Joined(lines);
     EXPECT_NE(items[0].find("{0, 1000, 10001, 0, 1, 1}"), std::string::npos) << items[0];
+}
+
+// Each avatar of the account keeps its own HP and MP: the created one enters whole, as the client made it,
+// and what it loses stays its own through the first avatar's entry and new logons, while the first avatar
+// enters with its own.
+TEST_F(WorldScriptTest, EachAvatarKeepsItsOwnHPAndMPAcrossEntriesAndLogons) {
+    const driver::NamedRequest enterNew{"CS_TryOnSession", {kWorld, "3"}};
+    const driver::NamedRequest enterFirst{"CS_TryOnSession", {kWorld, "1"}};
+    auto made = Options({Create(2, "Brannoc", 3), enterNew, kEnter, kLast});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(made, lines)) << Joined(lines);
+    // A Kanhoa of level 1 with no base values: HP 60 + 6 + the defence share 3, MP 40 + 4.
+    EXPECT_EQ(m_world->OwnHP(), 69.0f);
+    EXPECT_EQ(m_world->OwnMP(), 44.0f);
+    m_world->WoundOwnAvatar(30.0f);
+
+    struct Step {
+        driver::NamedRequest entry;
+        float hp, mp;
+    } steps[] = {
+        {enterFirst, WorldScript::kEntryHP, WorldScript::kEntryMP},
+        {enterNew, 30.0f, 44.0f},
+    };
+    for (const Step& step : steps) {
+        auto options = Options({step.entry, kEnter, kLast});
+        lines.clear();
+        ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+        EXPECT_EQ(m_world->EnteredSlot(), std::stoi(step.entry.args[1]));
+        EXPECT_EQ(m_world->OwnHP(), step.hp);
+        EXPECT_EQ(m_world->OwnMP(), step.mp);
+    }
 }
 
 }  // namespace

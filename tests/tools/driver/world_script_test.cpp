@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +57,9 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
             ", 1001, (2810, -3380, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
             ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
-        "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
+        "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}, {201, 1200001, 0, 303}, "
+        "{301, 1300001, 0, 304}, {401, 1400001, 0, 305}, {501, 1500001, 0, 306}, {601, 1600001, 0, 307}], "
+        "value=0)",
         // The premium status that opens the warehouse away from an NPC.
         "SC_Premium_Status(premium=1, endDate=0)",
         // One kill quest on the wolf, none killed yet: its record in the first blob, the second empty.
@@ -86,6 +90,31 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_OtherAvatar_Chat(machineID=2, text=\"anyone here?\")",
     };
     EXPECT_EQ(expected, ServerLines(lines)) << Joined(lines);
+}
+
+// The entry's skills fill every page of the skill book, each skill on the page its id gives it: a weapon
+// skill (digits 1 to 4) on its weapon's page, a general one (digits 5 and 6) on the shared pages by its
+// index, which the world puts on page 4 for digit 5 and page 5 for digit 6.
+TEST_F(WorldScriptTest, TheEntrysSkillsFillEveryPageOfTheBookEachOnItsOwn) {
+    auto options = Options({kTryOn, kEnter, kLast});
+    options.waitFor = {"SC_Load_Skills"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> loads = LinesOf(lines, "SC_Load_Skills");
+    ASSERT_EQ(loads.size(), 1u) << Joined(lines);
+    std::set<int> pages;
+    // Each record: index, id, experience, TempUUID.
+    const std::regex record(R"(\{(\d+), (\d+), \d+, \d+\})");
+    for (auto it = std::sregex_iterator(loads[0].begin(), loads[0].end(), record);
+         it != std::sregex_iterator(); ++it) {
+        const int index = std::stoi((*it)[1]), id = std::stoi((*it)[2]);
+        SCOPED_TRACE(id);
+        const int page = index / 100 - 1, digit = id / 100000 % 10;
+        EXPECT_EQ(id / 1000000, 1) << "not the Rian's";
+        EXPECT_EQ(page, digit - 1);
+        EXPECT_TRUE(pages.insert(page).second || page == 0) << "two pages share page " << page;
+    }
+    EXPECT_EQ(pages, (std::set<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(WorldScriptTest, PartyChatLinesAreCountedAndNotEchoed) {
@@ -126,6 +155,33 @@ TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
     EXPECT_EQ(m_world->PartyInvites(), 1);
     EXPECT_EQ(m_world->PartyLeaves(), 1);
     EXPECT_EQ(m_world->FriendInserts(), 1);
+}
+
+// The friend list's state answer: the other avatar, standing in the world, is online there (its last value,
+// the one the client reads as online); the own account's second avatar is not.
+TEST_F(WorldScriptTest, AFriendInTheWorldIsReportedOnlineAndAnAbsentOneOffline) {
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Friendlist_Insert", {"Tamsin", "0"}},
+                            {"CS_Friendlist_Insert", {"Sefa", "0"}},
+                            {"CS_Friendlist_OnOff", {}}});
+    options.waitFor = {"SC_Friend_Info", "SC_Friend_Info"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> states = LinesOf(lines, "SC_Friend_Info");
+    ASSERT_EQ(states.size(), 2u) << Joined(lines);
+    struct Case {
+        const char* name;
+        std::string state;
+    };
+    for (const Case& c : {Case{"Tamsin", "value3=" + kWorld + ", value4=0, flag=1)"},
+                          Case{"Sefa", "value3=0, value4=0, flag=0)"}}) {
+        const auto line = std::find_if(states.begin(), states.end(), [&](const std::string& l) {
+            return l.find(std::string("name=\"") + c.name + "\"") != std::string::npos;
+        });
+        ASSERT_NE(line, states.end()) << c.name << ": " << Joined(lines);
+        EXPECT_TRUE(line->ends_with(c.state)) << *line;
+    }
 }
 
 TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
@@ -912,14 +968,15 @@ TEST_F(WorldScriptTest, TheTreasureDoorTradesTheKeyForAShieldOnce) {
 // come in that order and keep the scroll, the rename spends it and the next logon lists the new name.
 TEST_F(WorldScriptTest, ARenameNeedsTheScrollAndAFreePlainNameAndTheLogonListsIt) {
     const std::string scroll = std::to_string(WorldScript::kRenameScrollUUID);
-    auto options = Options({kTryOn,
-                            kEnter,
-                            {"CS_Change_AvatarNickName", {"Tamsin", "3"}},  // taken, and the buff scroll
-                            {"CS_Change_AvatarNickName", {"Tamsin", scroll}},
-                            {"CS_Change_AvatarNickName", {"Ald", scroll}},
-                            {"CS_Change_AvatarNickName", {"Ald win", scroll}},
-                            {"CS_Change_AvatarNickName", {"Aldwin", scroll}},
-                            {"CS_Change_AvatarNickName", {"Aldwin2", scroll}}});
+    auto options =
+        Options({kTryOn,
+                 kEnter,
+                 {"CS_Change_AvatarNickName", {"Tamsin", "3"}},  // taken, and the buff scroll
+                 {"CS_Change_AvatarNickName", {"Tamsin", scroll}},
+                 {"CS_Change_AvatarNickName", {"Ald", scroll}},
+                 {"CS_Change_AvatarNickName", {"Ald win", scroll}},
+                 {"CS_Change_AvatarNickName", {"Aldwinofthenorthhill", scroll}},  // 20, the field's all
+                 {"CS_Change_AvatarNickName", {"Aldwin2", scroll}}});
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     const auto status = [](int code) {
@@ -929,13 +986,14 @@ TEST_F(WorldScriptTest, ARenameNeedsTheScrollAndAFreePlainNameAndTheLogonListsIt
               LinesOf(lines, "CS_Change_AvatarNickName"))
         << Joined(lines);
     EXPECT_EQ(m_world->Renames(), 1);
-    EXPECT_EQ(m_world->OwnName(), "Aldwin");
+    EXPECT_EQ(m_world->OwnName(), "Aldwinofthenorthhill");
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRenameScrollUUID), -1);
     auto again = Options();
     lines.clear();
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 0: \"Aldwin\", index 1, template 1, id 1, level 50, gold " + kOwnGold),
+                        "avatar 0: \"Aldwinofthenorthhill\", index 1, template 1, id 1, level 50, gold " +
+                            kOwnGold),
               lines.end())
         << Joined(lines);
 }
@@ -947,7 +1005,9 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
                             kEnter,
                             {"CS_Guild_Create", {"Greenwardens", "739"}},
                             {"CS_Guild_Create", {"Green wardens", "7391"}},
-                            {"CS_Guild_Create", {"Greenwardens", "7391"}},
+                            {"CS_Guild_Create", {"Greenwardens", "73911"}},
+                            {"CS_Guild_Create", {"Greenwardenhallss", "7391"}},  // 17
+                            {"CS_Guild_Create", {"Greenwardenhalls", "7391"}},   // 16
                             {"CS_Guild_Create", {"Greenwardens", "7391"}}});
     options.waitFor = {"SC_Guild_Info"};
     std::vector<std::string> lines;
@@ -956,6 +1016,8 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
     EXPECT_EQ(
         (std::vector<std::string>{"CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=10)",
                                   "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=121)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=10)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=121)",
                                   "CS_Guild_Create: result 0 (guildID=77, gold=" + after + ", status=0)",
                                   "CS_Guild_Create: result 0 (guildID=0, gold=" + after + ", status=10)"}),
         LinesOf(lines, "CS_Guild_Create"))
@@ -963,7 +1025,7 @@ TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) 
     const std::vector<std::string> info = LinesOf(lines, "SC_Guild_Info");
     ASSERT_EQ(1u, info.size()) << Joined(lines);
     EXPECT_NE(std::string::npos, info[0].find("\"Aldric\"}]")) << info[0];
-    EXPECT_NE(std::string::npos, info[0].find("{77, \"Greenwardens\", \"Aldric\", ")) << info[0];
+    EXPECT_NE(std::string::npos, info[0].find("{77, \"Greenwardenhalls\", \"Aldric\", ")) << info[0];
     EXPECT_EQ(m_world->GuildsFounded(), 1);
     EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold - 250000);
 }

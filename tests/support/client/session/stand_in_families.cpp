@@ -159,6 +159,11 @@ void CStandInBankData::AddItem(const TItem& item) {
     Rec("AddItem", item);
 }
 
+bool CStandInBankData::HoldsItem(int16_t tempUUID) {
+    return std::any_of(m_Items.begin(), m_Items.end(),
+                       [tempUUID](const TItem& item) { return item.GetTempUUID() == tempUUID; });
+}
+
 void CStandInBankData::SetGold(uint64_t gold) {
     m_nGold = gold;
     Rec("SetGold", gold);

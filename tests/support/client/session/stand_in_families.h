@@ -172,6 +172,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void Clear() override;
     void AddItem(const TItem& item) override;
+    bool HoldsItem(int16_t tempUUID) override;
     void SetGold(uint64_t gold) override;
     int32_t GetLune() override { return m_nLune; }
     void SetLune(int32_t lune) override;
