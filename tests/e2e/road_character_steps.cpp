@@ -234,17 +234,22 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
             const PixelSet name = FindPixels(p, kWorldView, isDuelName);
             return name.count > 10 && std::abs(name.CentreX() - kWidth / 2) < 150;
         };
-        const e2e::Picture beside = Shot(prefix + "-duel-opponent-beside", nameBeside);
-        const PixelSet name = FindPixels(beside, kWorldView, isDuelName);
-        EXPECT_TRUE(nameBeside(beside))
-            << "no name over the opponent beside the own avatar" << Saw(prefix + "-duel-opponent-beside");
-        const PixelSet body =
-            FindPixels(beside, Area{name.CentreX() - 20, name.CentreY() + 40, 40, 120}, IsSolidCloth);
-        m_x->Click(body.count > 20 ? body.CentreX() : name.CentreX(),
-                   body.count > 20 ? body.CentreY() : name.CentreY() + 90);
-        EXPECT_TRUE(
-            Until([&] { return m_world->OtherDuelHP() < testserver::WorldScript::kDuelMaxHP; }, kPatience))
-            << "the own avatar's blows did not lower the opponent's HP";
+        // The client may still glide the opponent to its new place: the body is clicked where it has
+        // settled, and a click that caught it on the way is tried again.
+        const auto lowered = [&] { return m_world->OtherDuelHP() < testserver::WorldScript::kDuelMaxHP; };
+        bool struck = false;
+        for (int attempt = 0; attempt < 4 && !struck; ++attempt) {
+            const e2e::Picture beside = Shot(prefix + "-duel-opponent-beside", nameBeside);
+            const PixelSet name = FindPixels(beside, kWorldView, isDuelName);
+            EXPECT_TRUE(nameBeside(beside))
+                << "no name over the opponent beside the own avatar" << Saw(prefix + "-duel-opponent-beside");
+            const PixelSet body =
+                Settled(Area{name.CentreX() - 20, name.CentreY() + 40, 40, 120}, IsSolidCloth, kGlance);
+            m_x->Click(body.count > 20 ? body.CentreX() : name.CentreX(),
+                       body.count > 20 ? body.CentreY() : name.CentreY() + 90);
+            struck = Until(lowered, attempt < 3 ? kGlance : kPatience);
+        }
+        EXPECT_TRUE(struck) << "the own avatar's blows did not lower the opponent's HP";
     }
     m_world->FellOtherInDuel();
     m_world->HoldClock(false);
