@@ -346,10 +346,19 @@ void CAvatarEntity::DrawNamePlate() {
     if (!plate.m_bShow) return;
     CAvatarPlateHost& host = GetAvatarPlateHost();
     const EAvatarRelation relation = GetRelation();
-    if (relation == EAvatarRelation::PartyMember) host.DrawPartyHPBar(m_pTAvatar->GetID());
-    if (relation == EAvatarRelation::DuelOpponent) host.DrawDuelHPBar(m_pTAvatar->GetID());
 
     BeginPixelSpace(viewport);
+    if (relation == EAvatarRelation::PartyMember || relation == EAvatarRelation::DuelOpponent) {
+        // The member's or the opponent's bar is drawn around the point over the head, between the name
+        // and the head: the drawers place it from there in window pixels.
+        glPushMatrix();
+        glTranslatef(view.m_fProjX, static_cast<float>(view.m_nViewHeight) - view.m_fProjY, 0.0f);
+        if (relation == EAvatarRelation::PartyMember)
+            host.DrawPartyHPBar(m_pTAvatar->GetID());
+        else
+            host.DrawDuelHPBar(m_pTAvatar->GetID());
+        glPopMatrix();
+    }
     const float ew = std::ceil(16.0f * view.m_fScaleX), eh = std::ceil(16.0f * view.m_fScaleY);
     for (const CNamePlate::Emblem& e : plate.m_Emblems)
         DrawPicture(e.m_pPicture, e.m_nFrame, e.m_fX, e.m_fY, ew, eh);
@@ -360,22 +369,21 @@ void CAvatarEntity::DrawNamePlate() {
         FillBar(plate.m_fBarX, plate.m_fHPY, plate.m_fHPWidth, plate.m_fBarHeight, 209, 34, 0);
         FillBar(plate.m_fBarX, plate.m_fMPY, plate.m_fMPWidth, plate.m_fBarHeight, 0, 88, 208);
     }
+    // The plain string drawer starts from the default colours: each text passes its own.
     gDrawText& draw = GetDrawText();
-    draw.SetTextColor(plate.m_Colour[0], plate.m_Colour[1], plate.m_Colour[2], 255);
-    draw.DrawString(plate.m_strText, SaturatingCast<int32_t>(plate.m_fX0),
-                    SaturatingCast<int32_t>(plate.m_fY), 0);
+    draw.DrawStringWithColor(plate.m_strText, SaturatingCast<int32_t>(plate.m_fX0),
+                             SaturatingCast<int32_t>(plate.m_fY), plate.m_Colour[0], plate.m_Colour[1],
+                             plate.m_Colour[2], 255, 0);
     if (plate.m_bInvisible) {
-        draw.SetTextColor(255, 255, 0, 255);
-        draw.DrawString("INVISIBLE", SaturatingCast<int32_t>(plate.m_fX0),
-                        SaturatingCast<int32_t>(plate.m_fY - 25.0f), 0);
+        draw.DrawStringWithColor("INVISIBLE", SaturatingCast<int32_t>(plate.m_fX0),
+                                 SaturatingCast<int32_t>(plate.m_fY - 25.0f), 255, 255, 0, 255, 0);
     }
     if (plate.m_bGMMark) {
-        draw.SetTextColor(255, 255, 255, 255);
         TextSize size{};
         draw.GetTextExtent("Game Master", size);
-        draw.DrawString("Game Master",
-                        SaturatingCast<int32_t>(plate.m_fGMMarkX - static_cast<float>(size.cx) / 2.0f),
-                        SaturatingCast<int32_t>(plate.m_fGMMarkY), 0);
+        draw.DrawStringWithColor(
+            "Game Master", SaturatingCast<int32_t>(plate.m_fGMMarkX - static_cast<float>(size.cx) / 2.0f),
+            SaturatingCast<int32_t>(plate.m_fGMMarkY), 255, 255, 255, 255, 0);
     }
     draw.ResetColors();
     EndPixelSpace();

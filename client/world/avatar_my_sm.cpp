@@ -459,6 +459,7 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
     CPathFollow& follow = m_pSM->GetPathFollow();
     const float range = EffectiveRange(entity);
     const float dt = host.GetFrameTime();
+    if (picking.ArriveAtNpc(*entity)) return;
 
     if (follow.m_nState == 0) {
         if (picking.m_nClickKind & (CPicking::kKindMonster | CPicking::kKindAvatar)) {
@@ -527,8 +528,10 @@ void CAvtMyAction::FollowPath(CAvatarEntity* entity, int code, float speed, int 
         const bool inRange = GroundDistance(*entity, x, z) <= range;
         if (inRange || follow.m_nRemain <= 0) {
             follow.Stop();
-            // An avatar target is attacked by the next frame's direct walk.
-            if (inRange && (kind & CPicking::kKindMonster)) m_pSM->ChangeConcept(entity, kAttack);
+            // A target in reach is attacked at once, an avatar as a monster: the click's target is picked
+            // again every frame, and for an avatar that plans the path anew, so an attack left to the next
+            // frame's direct walk would never start and the walk would begin again for good.
+            if (inRange) m_pSM->ChangeConcept(entity, kAttack);
             return;
         }
     }
@@ -558,12 +561,7 @@ void CAvtMyAction::Revive(CAvatarEntity* entity) {
     m_pSM->ChangeConcept(entity, kAppear);
     // The click's target is picked again every frame, and the monster the avatar died fighting comes
     // back into scope under its id: kept, it would walk the avatar from the start back into that fight.
-    CPicking& picking = GetPicking();
-    picking.m_nClickTargetID = -1;
-    picking.m_nClickTargetKind = -1;
-    picking.m_bTargetPicked = false;
-    picking.ClearAttack();
-    entity->SetTargetID(0xFFFFFFFFu);
+    GetPicking().DropTargets(*entity);
     if (!entity->m_bDeathDone) {
         CMySMHost& host = GetMySMHost();
         CNTVector position{0.0f, 0.0f, 0.0f};

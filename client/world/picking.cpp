@@ -109,6 +109,7 @@ CPicking& GetPicking() {
 }
 
 void CPicking::Reset() {
+    m_nWalkNpcID = -1;
     m_nClickAvatarID = -1;
     m_nTargetAvatarID = -1;
     m_nTargetNpcID = -1;
@@ -629,20 +630,62 @@ bool CPicking::PickNpc(int32_t id) {
         return false;
     }
     me->SetNpcID(id);
-    const CNTVector p = npc->GetNpcPos();
-    if (GroundDistance(me->GetAvtPos(), p) > 500.0f) {
+    if (GroundDistance(me->GetAvtPos(), npc->GetNpcPos()) > kNpcReach) {
         me->SetNpcID(-1);
-        return false;
+        return WalkToNpc(*me, *npc);
     }
+    OpenNpcWindow(*me, *npc);
+    return true;
+}
+
+void CPicking::OpenNpcWindow(CAvatarEntity& me, CNPCEntity& npc) {
     CMapTileProp& map = GetCurrentMap();
+    const CNTVector p = npc.GetNpcPos();
     map.SetPathEnd(map.GetTileIndex(p.x, p.z));
     SetCursorMode(4, 1);
     ChangeConcept(avatar_state::kIdle);
-    host.OpenNpcService(npc->GetTNPC()->GetNpcTemplateID());
+    GetPickingHost().OpenNpcService(npc.GetTNPC()->GetNpcTemplateID());
     g_bLButtonDown = 0;
     g_bRButtonDown = 0;
-    me->SetNpcID(-1);
+    me.SetNpcID(-1);
+    m_nWalkNpcID = -1;
+}
+
+bool CPicking::WalkToNpc(CAvatarEntity& me, CNPCEntity& npc) {
+    const CMapTileProp& map = GetCurrentMap();
+    const CNTVector p = npc.GetNpcPos();
+    const int32_t goal = map.GetTileIndex(p.x, p.z);
+    if (goal < 0 || TileBlocked(map, goal)) return false;
+    me.SetTargetID(0xFFFFFFFFu);
+    if (!PlanPath(me, goal, false)) return false;
+    SetCursorMode(4, 1);
+    m_nWalkNpcID = static_cast<int32_t>(npc.GetTNPC()->GetID());
+    ChangeConcept(avatar_state::kMove);
     return true;
+}
+
+bool CPicking::ArriveAtNpc(CAvatarEntity& me) {
+    // Any later order (the ground, a monster, an avatar, an item) changed the click's kind.
+    if (m_nWalkNpcID == -1 || !(m_nClickKind & kKindNpc)) return false;
+    CNPCEntity* npc = GetPickingHost().FindNpc(static_cast<uint32_t>(m_nWalkNpcID));
+    if (!npc || !npc->GetTNPC() || !HasCurrentMap()) {
+        m_nWalkNpcID = -1;
+        return false;
+    }
+    if (GroundDistance(me.GetAvtPos(), npc->GetNpcPos()) > kNpcWalkReach) return false;
+    if (CAvtMySM* sm = GetPickingHost().GetMyAvatarSM()) sm->GetPathFollow().Stop();
+    OpenNpcWindow(me, *npc);
+    return true;
+}
+
+void CPicking::DropTargets(CAvatarEntity& me) {
+    m_nClickTargetID = -1;
+    m_nClickTargetKind = -1;
+    m_bTargetPicked = false;
+    m_nTargetAvatarID = -1;
+    m_nTargetMonsterID = -1;
+    ClearAttack();
+    me.SetTargetID(0xFFFFFFFFu);
 }
 
 bool CPicking::HasRoomFor(int32_t templateID) {

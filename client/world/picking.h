@@ -126,6 +126,14 @@ public:
         m_bRefusalShown = 0;
     }
 
+    /// The own avatar stops fighting (it died, or its duel ended): the click's target is no longer picked
+    /// again every frame, no attack is queued, and the avatar drops its target.
+    void DropTargets(CAvatarEntity& me);
+    /// On the walk a click on a far NPC started: once the NPC is near enough, the walk ends and its window
+    /// opens, and the answer is true. Otherwise the caller walks on (to the NPC's tile, or, when the NPC
+    /// has left the world, to where it stood).
+    bool ArriveAtNpc(CAvatarEntity& me);
+
     /// The cursor for a hover (flag 0) or click (flag 1) result; the kind is kept in the hover or click kind.
     void SetCursorMode(int32_t mode, int32_t flag);
     /// The tile the ray meets first, walked tile by tile along its ground track; true with m_nPickTile set.
@@ -186,6 +194,13 @@ public:
     bool m_bTargetPicked = false;
     /// The own avatar lay under the ray at the last click (a self-target skill may take it).
     bool m_bSelfPicked = false;
+    /// The NPC a click from beyond its reach walks up to; -1 none.
+    int32_t m_nWalkNpcID = -1;
+
+    /// A click on an NPC within this ground distance opens its window; one farther away walks up to it
+    /// until it is this near, well inside the reach the NPCs' services keep.
+    static constexpr float kNpcReach = 500.0f;
+    static constexpr float kNpcWalkReach = 300.0f;
 
     /// The pick-up key's reach around the own avatar.
     static constexpr float kPickupRange = 300.0f;
@@ -210,6 +225,11 @@ private:
     /// goal is tile 0. False (the avatar idles) when no path was found.
     bool PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest);
     void ChangeConcept(int32_t state);
+    /// The own avatar stands by an NPC in reach and talks to it: its window opens.
+    void OpenNpcWindow(CAvatarEntity& me, CNPCEntity& npc);
+    /// A click on a talking NPC beyond its reach: the own avatar walks to its tile. False when no walk
+    /// could start there.
+    bool WalkToNpc(CAvatarEntity& me, CNPCEntity& npc);
     /// The skill checks of a skill attack; true when the attempt may go on.
     bool CheckSkill(bool avatarTarget);
 };

@@ -94,7 +94,8 @@ int OwnPlateWidth(const Picture& p) {
     for (int y = plate.top; y < plate.top + plate.height; ++y)
         for (int x = plate.left; x < plate.left + plate.width; ++x) {
             const uint8_t* px = p.At(x, y);
-            if (!IsWhiteText(px[0], px[1], px[2])) continue;
+            // The own avatar is named in green.
+            if (px[0] > 80 || px[1] < 200 || px[2] > 80) continue;
             left = std::min(left, x);
             right = std::max(right, x);
         }

@@ -332,7 +332,7 @@ protected:
     void SkillBookStep(const Picture& before);
     void CharacterPageStep(const Picture& before);
     void DuelStep();
-    void FightAcceptedDuel(const std::string& prefix, const Picture& before);
+    void FightAcceptedDuel(const std::string& prefix, const Picture& before, bool strikeBack);
     void DuelChallengeStep();
     void MinimapStep();
 

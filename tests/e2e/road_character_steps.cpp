@@ -205,13 +205,13 @@ void GameRoadTest::DuelStep() {
     ASSERT_TRUE(QuestionShown(asked)) << "no duel question" << Saw("07p-duel-question");
     m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kDuelResponse, 1, "the challenge was not answered"));
-    FightAcceptedDuel("07p", before);
+    FightAcceptedDuel("07p", before, false);
 }
 
 /// An accepted duel from its answer on: the bet page, not shown `before`, opens, the world starts the duel,
 /// which closes the page, and runs it: the duel goes on past the other avatar's first blow. The world then
 /// fells the other avatar, which ends the duel in the own avatar's win; the banner stands until it goes.
-void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before) {
+void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before, bool strikeBack) {
     const auto betPage = [](const e2e::Picture& p) { return WindowAt(p, kBetPage); };
     const auto noBetPage = [](const e2e::Picture& p) { return NoWindowAt(p, kBetPage); };
     EXPECT_TRUE(noBetPage(before)) << "a bet page before the duel";
@@ -227,6 +227,35 @@ void GameRoadTest::FightAcceptedDuel(const std::string& prefix, const e2e::Pictu
                                     << Saw(prefix + "-duel-running");
     EXPECT_FALSE(WinBannerShown(running)) << "the duel ended at its start" << Saw(prefix + "-duel-running");
     EXPECT_TRUE(m_world->DuelRunning());
+    // The duel runs both ways: the opponent, set beside the own avatar at the start, is named in the
+    // duel's orange over its head; a click on its body under the name strikes it from where the own
+    // avatar stands, and the world's record of its HP falls.
+    if (strikeBack) {
+        m_world->PlaceOtherAvatar(demo::kStartX + 50.0f, demo::kStartZ);
+        const auto isDuelName = [](int r, int g, int b) {
+            return r > 230 && g > 180 && g < 225 && b > 80 && b < 125;
+        };
+        const auto nameBeside = [&](const e2e::Picture& p) {
+            const PixelSet name = FindPixels(p, kWorldView, isDuelName);
+            return name.count > 10 && std::abs(name.CentreX() - kWidth / 2) < 150;
+        };
+        // The client may still glide the opponent to its new place: the body is clicked where it has
+        // settled, and a click that caught it on the way is tried again.
+        const auto lowered = [&] { return m_world->OtherDuelHP() < testserver::WorldScript::kDuelMaxHP; };
+        bool struck = false;
+        for (int attempt = 0; attempt < 4 && !struck; ++attempt) {
+            const e2e::Picture beside = Shot(prefix + "-duel-opponent-beside", nameBeside);
+            const PixelSet name = FindPixels(beside, kWorldView, isDuelName);
+            EXPECT_TRUE(nameBeside(beside))
+                << "no name over the opponent beside the own avatar" << Saw(prefix + "-duel-opponent-beside");
+            const PixelSet body =
+                Settled(Area{name.CentreX() - 20, name.CentreY() + 40, 40, 120}, IsSolidCloth, kGlance);
+            m_x->Click(body.count > 20 ? body.CentreX() : name.CentreX(),
+                       body.count > 20 ? body.CentreY() : name.CentreY() + 90);
+            struck = Until(lowered, attempt < 3 ? kGlance : kPatience);
+        }
+        EXPECT_TRUE(struck) << "the own avatar's blows did not lower the opponent's HP";
+    }
     m_world->FellOtherInDuel();
     m_world->HoldClock(false);
     const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown);
@@ -306,7 +335,7 @@ void GameRoadTest::DuelChallengeStep() {
         << "the actions menu is still open" << Saw("07v-duel-challenge-question");
     m_x->Click(MessageLayout::CentreX(MessageLayout::kYes), MessageLayout::CentreY(MessageLayout::kYes));
     ASSERT_TRUE(Received(kDuelRequest, asked + 1, "the challenge did not reach the server"));
-    FightAcceptedDuel("07v", before);
+    FightAcceptedDuel("07v", before, true);
 }
 
 /// The minimap has been open since the world was entered: its frame stands as a diamond in the top-right

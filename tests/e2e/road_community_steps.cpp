@@ -285,8 +285,13 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     EXPECT_TRUE(windowShown(window)) << "the '5' key opened no quest window" << Saw("07r-quest-window");
     // The wolf quest's row: its yellow first line, then the green kill line.
     m_x->Click(kQuestRowX, kQuestRowY);
+    // Counted against the open window without a row chosen: the own avatar's green name may lie under it.
     const auto described = [&](const e2e::Picture& p) {
-        return more(p, kQuestDescription, IsQuestYellow, 20) && more(p, kQuestDescription, IsQuestGreen, 20);
+        const auto added = [&](ColourTest is) {
+            return FindPixels(p, kQuestDescription, is).count >
+                   FindPixels(window, kQuestDescription, is).count + 20;
+        };
+        return added(IsQuestYellow) && added(IsQuestGreen);
     };
     const e2e::Picture description = Shot("07r-quest-description", described);
     EXPECT_TRUE(described(description))

@@ -376,6 +376,22 @@ static void AddSeatMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
         }
 }
 
+/// A duel's end: the winner, the loser and both sides of a tie each stand, played once and held. The own
+/// avatar stays in that state until it is sent somewhere else; without the motions it would keep the last
+/// pose of the fight.
+static void AddDuelEndMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
+    for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
+        for (const int32_t state : {16001, 17001, 18001}) {
+            fixtures::AniTemplateSpec a;
+            a.key = AniKey(demo::kSwordKind, race, state);
+            a.name = "stand.ani";
+            a.rate = 8.0f;
+            a.sound = "NULL";
+            a.playOnce = 1;
+            anis.push_back(a);
+        }
+}
+
 void AddAvatarTemplates(DataSet& set) {
     set["AvatarTemplateClient.ATF"] =
         fixtures::WriteAvtClientTemplates({{demo::kXenaTemplate, 40, 180, 0},
@@ -419,6 +435,7 @@ void AddAvatarTemplates(DataSet& set) {
             anis.push_back(a);
         }
     AddSeatMotions(anis);
+    AddDuelEndMotions(anis);
     set["CharAniTemplate.CAT"] = fixtures::WriteAniTemplates(anis).Str();
     std::vector<fixtures::AniTemplateSpec> npcAnis(3);
     npcAnis[0].key = 9001, npcAnis[0].name = "merchant_stand.abx";

@@ -38,6 +38,9 @@ constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
 /// How near a duel's fighter must stand to strike.
 constexpr float kDuelReach = 200.0f;
+/// Where the other avatar stands to fight: beside the own avatar, within the reach of its sword too, so
+/// that a click on it strikes from where the own avatar stands.
+constexpr float kDuelStandOff = 80.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;
@@ -636,6 +639,12 @@ bool WorldScript::OnDuelRequest(const ClientMessage& message) {
     // A no goes to the challenger alone.
     if (answers && !answer.accept) return true;
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The challenge and its acceptance take the own avatar out of its party, as the duel's question told
+    // the player: its party of two breaks, here as on the client.
+    if (m_bInParty) {
+        m_bInParty = false;
+        m_server.Push(BuildServerMessage<11003>({}));
+    }
     const std::uint32_t opponent = asks ? challenge.targetID : answer.challengerID;
     if (!InFirstWorld() || m_nDuelStartStep || m_nDuelEndStep || opponent != kOtherAvatarID) {
         m_server.Push(BuildServerMessage<11104>({kNoOpponent}));
@@ -672,6 +681,17 @@ void WorldScript::HoldOtherAvatar(bool held) {
             {kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f), kAvatarStandAni, 0}));
     }
     m_bOtherHeld = held;
+}
+
+void WorldScript::PlaceOtherAvatar(float x, float z) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_Other.x = x;
+    m_Other.z = z;
+    const float heading =
+        std::fmod(std::atan2(m_fOwnX - x, m_fOwnZ - z) * 180.0f / 3.14159265f + 360.0f, 360.0f);
+    if (InFirstWorld())
+        m_server.Push(
+            BuildServerMessage<12003>({kOtherAvatarKey, At(x, z, heading, 0.0f), kAvatarStandAni, 0}));
 }
 
 void WorldScript::HoldMonster(std::uint32_t id, bool held) {
@@ -728,12 +748,12 @@ void WorldScript::OtherDuelTurn() {
     const float distance = std::hypot(dx, dz);
     const float heading = std::fmod(std::atan2(dx, dz) * 180.0f / 3.14159265f + 360.0f, 360.0f);
     // A vendor keeps its seat: it strikes only what comes within its reach.
-    if (distance > kDuelReach && !m_bOtherVending) {
-        // One step's walk towards the own avatar, to the edge of its reach.
-        const float walk = std::min(kWalkSpeed, distance - kDuelReach * 0.8f);
+    if (distance > kDuelStandOff + 1.0f && !m_bOtherVending) {
+        // One step's walk towards the own avatar, up to its side.
+        const float walk = std::min(kWalkSpeed, distance - kDuelStandOff);
         m_Other.x += dx / distance * walk;
         m_Other.z += dz / distance * walk;
-        const bool arrived = distance - walk <= kDuelReach;
+        const bool arrived = distance - walk <= kDuelStandOff + 1.0f;
         m_server.Push(BuildServerMessage<12003>(
             {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, arrived ? 0.0f : kWalkSpeed),
              arrived ? kAvatarStandAni : kAvatarWalkAni, 0}));
@@ -750,6 +770,17 @@ void WorldScript::OtherDuelTurn() {
                                              static_cast<std::int32_t>(kOwnMachineID), m_fOwnHP,
                                              kOtherDuelDamage, std::uint8_t{0}}));
     if (falls) EndDuel(kDuelLost);
+}
+
+void WorldScript::EndDuel(std::int16_t result) {
+    m_server.Push(BuildServerMessage<11110>({result}));
+    m_nDuelEndStep = 0;
+    m_bOtherHeld = m_bOtherHeldBeforeDuel;
+    // The fight is over for the other avatar too: it lowers its weapon where it stands (or sits on at its
+    // stand), held or not, before it paces on.
+    m_server.Push(
+        BuildServerMessage<12003>({kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f),
+                                   m_bOtherVending ? kAvatarSeatedAni : kAvatarStandAni, 0}));
 }
 
 void WorldScript::AskForBarter() {

@@ -230,6 +230,8 @@ public:
     /// The other avatar stops where it is and stands (the client is told so; a player's click must find
     /// it there), or paces on.
     void HoldOtherAvatar(bool held);
+    /// The other avatar stands at this place, facing the own avatar, and the client is told so.
+    void PlaceOtherAvatar(float x, float z);
     /// A monster stops where it is and stands, told so as the avatar is (a click aimed at a picture of it
     /// must find it there however slowly the client draws), or paces on; a monster not in the world is
     /// left alone.

@@ -202,12 +202,6 @@ bool WorldScript::StrikeOtherInDuel(float damage) {
     return true;
 }
 
-void WorldScript::EndDuel(std::int16_t result) {
-    m_server.Push(BuildServerMessage<11110>({result}));
-    m_nDuelEndStep = 0;
-    m_bOtherHeld = m_bOtherHeldBeforeDuel;
-}
-
 bool WorldScript::DuelRunning() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nDuelEndStep != 0;

@@ -31,6 +31,7 @@
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
+#include "client/world/picking.h"
 #include "client/world/skill_entity.h"
 #include "netlib/priv_data.h"
 #include "netlib/saturating.h"
@@ -677,6 +678,9 @@ void CPkInterface::OnResult(int16_t result) {
             break;
     }
     m_nPkState = 0;
+    // The fight is over: the own avatar stops striking at the opponent, whose click would otherwise be
+    // picked again and the swing carried on at someone the server no longer lets it hurt.
+    if (CAvatarEntity* me = MyAvatar()) GetPicking().DropTargets(*me);
     m_QuestBox.Close();
     Reset();
     CloseWindow();

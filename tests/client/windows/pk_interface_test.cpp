@@ -19,6 +19,7 @@
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
+#include "client/world/picking.h"
 #include "client/world/skill_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -108,6 +109,24 @@ protected:
         members.m_vecTeamB.push_back(brin);
         duel.OnPkMembers(members);
         ASSERT_TRUE(duel.IsShow());
+    }
+    /// The own avatar strikes at the rival: the click picks it again every frame and the machine swings at
+    /// it as its target.
+    void StrikeAtRival() {
+        CPicking& picking = GetPicking();
+        picking.m_nClickTargetID = picking.m_nTargetAvatarID = static_cast<int32_t>(kRival);
+        picking.m_nClickTargetKind = 2;
+        picking.m_nClickMode = 1;
+        me->SetTargetID(kRival);
+    }
+    /// Whatever the duel's end, the own avatar is done striking: no target, no click that picks the rival
+    /// again, no attack queued.
+    void ExpectStrikeDropped() {
+        const CPicking& picking = GetPicking();
+        EXPECT_EQ(me->GetTargetID(), -1) << "the own avatar still strikes at the rival";
+        EXPECT_EQ(picking.m_nClickTargetID, -1);
+        EXPECT_EQ(picking.m_nTargetAvatarID, -1);
+        EXPECT_EQ(picking.m_nClickMode, CPicking::kClickNone);
     }
     void Type(const std::string& text) {
         for (char c : text) {
@@ -232,7 +251,9 @@ TEST_F(DuelTest, AChallengeIsAskedSentWaitedForAndAWinReturnsTheStakeAndTheGold)
     EXPECT_FALSE(duel.IsOpponent(kStranger));
     EXPECT_EQ(CPublicPkInterface::GaugeWidth(fighters[0].m_fHP, fighters[0].m_fMaxHP), 42);
 
+    StrikeAtRival();
     duel.OnResult(0);
+    ExpectStrikeDropped();
     EXPECT_EQ(duel.GetPkState(), 0);
     EXPECT_EQ(Own().GetGold(), 1000u);
     EXPECT_EQ(Own().GetPKWin(), 1);
@@ -279,7 +300,9 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         std::vector<CPKMemberData> fighters;
         duel.OnDuelStart(fighters);
         me->GetConceptState().m_nState = 0;
+        StrikeAtRival();
         duel.OnResult(c.result);
+        ExpectStrikeDropped();
         EXPECT_EQ(me->GetConceptState().m_nState, c.conceptState);
         EXPECT_EQ(Own().GetGold(), c.gold);
         EXPECT_EQ(Client().FindItemEntity(10) != nullptr, c.stakeKept);

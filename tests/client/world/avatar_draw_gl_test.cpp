@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "client/base/single_object.h"
 #include "client/engine/bone.h"
 #include "client/engine/draw_text.h"
+#include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
 #include "client/engine/gl_overlay.h"
 #include "client/engine/msh_mesh.h"
@@ -473,5 +475,76 @@ TEST_F(AvatarDrawGL, TheHeadTextNamesTheOwnAvatarInGreenOverItsHead) {
             EXPECT_EQ(green, 0);
         }
         EXPECT_EQ(below, 0) << "text under the head";
+    }
+}
+
+// The plate over another avatar names it in the colour of what it is to the player, and a party member's or
+// a duel opponent's HP bar stands under the name, over the head, where the plate was projected.
+TEST_F(AvatarDrawGL, APlateNamesTheAvatarInItsRelationsColourWithTheFightersBarOverTheHead) {
+    gDrawText text;
+    text.Init(TextScale{});
+    CScopedInstall<gDrawText> textScope(text);
+    auto client = std::make_unique<CAvtClientTemplate>();
+    client->m_nTemplateID = 1;
+    client->m_fHeight = 180;
+    m_World.Data().m_AvatarTemplates.AddAvatarClientTemplate(1, std::move(client));
+    // The bars as the party and the duel windows draw them: a 50 x 6 block from (-25, 5) of where they
+    // are drawn.
+    class FighterHost : public RecordingAvatarHost {
+    public:
+        bool IsPartyMember(uint32_t id) override { return party && id == 300; }
+        bool IsDuelOpponent(uint32_t id) override { return !party && id == 300; }
+        void DrawPartyHPBar(uint32_t) override { CDrawTool().FillRectPixels(-25, 5, 50, 6, 255, 0, 0, 255); }
+        void DrawDuelHPBar(uint32_t) override { CDrawTool().FillRectPixels(-25, 5, 50, 6, 255, 0, 0, 255); }
+        bool party = false;
+    } host;
+    const struct {
+        const char* what;
+        bool party;
+        std::array<int, 3> colour;
+    } cases[] = {{"a duel opponent", false, {255, 204, 102}}, {"a party member", true, {102, 204, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.party = c.party;
+        auto other = m_World.MakeAvatar(300);
+        other->GetTAvatar()->SetAvatarTemplateID(1);
+        other->GetTAvatar()->SetNickname("Rowan");
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(30.0, static_cast<double>(kWide) / kHigh, 10.0, 10000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 200, 900, 0, 150, 0, 0, 1, 0);
+        GLdouble model[16], proj[16], hx = 0, hy = 0, hz = 0;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const CNTVector p = other->GetAvtPos();
+        ASSERT_EQ(gluProject(p.x, p.y + 210.0, p.z, model, proj, viewport, &hx, &hy, &hz), GL_TRUE);
+        other->DrawNamePlate();
+        glFinish();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        std::array<uint8_t, kWide * kHigh * 4> px{};
+        glReadPixels(0, 0, kWide, kHigh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        int named = 0, barNearHead = 0, barElsewhere = 0;
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const uint8_t* q = &px[static_cast<size_t>((y * kWide + x) * 4)];
+                if (q[0] == c.colour[0] && q[1] == c.colour[1] && q[2] == c.colour[2] && y > hy) ++named;
+                if (q[0] == 255 && q[1] == 0 && q[2] == 0) {
+                    const bool nearHead =
+                        std::abs(x - static_cast<int>(hx)) <= 26 && y >= hy - 8 && y <= hy + 4;
+                    (nearHead ? barNearHead : barElsewhere) += 1;
+                }
+            }
+        EXPECT_GT(named, 5) << "the name is not in its relation's colour";
+        EXPECT_GE(barNearHead, 250) << "no bar over the head at window row " << hy;
+        EXPECT_EQ(barElsewhere, 0);
     }
 }

@@ -175,6 +175,7 @@ public:
     CAvatarEntity* GetMyAvatarEntity() override { return me; }
     bool HasClientSession() override { return true; }
     CMonsterEntity* FindMonster(uint32_t id) override { return picking->FindMonster(id); }
+    CAvatarEntity* FindAvatar(uint32_t id) override { return picking->FindAvatar(id); }
     CWorldItemEntity* FindWorldItem(uint32_t id) override { return picking->FindWorldItem(id); }
     void PickupWorldItem(int32_t id) override { pickedUp.push_back(id); }
     float GetFrameTime() override { return frameTime; }
@@ -206,6 +207,19 @@ protected:
             m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
             m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
             m_SM.Tick(m_Me.get());
+        }
+    }
+    /// Whole frames without a press, as the scene runs them: the machine's movement tick while the avatar
+    /// runs, its tick, then the click dispatcher, which picks a clicked target again. Stops early, at most
+    /// `frames` in, once `done` holds.
+    void PlayFrames(
+        int frames, const std::function<bool()>& done = [] { return false; }) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
+            const int motion = m_Me->GetMotionState().m_nState % 100000;
+            if (motion == 2003 || motion == 2004) m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
+            m_SM.Tick(m_Me.get());
+            m_Picking.ProcessClick();
         }
     }
     std::unique_ptr<CMonsterEntity> Monster(uint32_t id, float x, float z, float hp = 50.0f) {
@@ -533,6 +547,42 @@ TEST_F(PickingTest, AnAvatarWithNothingInHandWalksUpToAClickedMonsterAndStrikesI
     }
 }
 
+// A duel opponent clicked from afar is run up to and struck, as a monster is: the click picks it again every
+// frame, which plans the way anew, and the walk still ends in the attack once it is in reach, where the
+// attack goes on. Wherever it stands against the tiles, also just past the edge of the avatar's own tile.
+TEST_F(PickingTest, AClickedDuelOpponentIsRunUpToAndAttackedWhileTheClickPicksItEveryFrame) {
+    GroundMap ground(12, [](float, float) { return 0.0f; });
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_fRange = 150.0f;
+    m_World.Data().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    const struct { float x, z; } places[] = {{550, -550}, {860, -150}, {570, -430}, {230, -720}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.z);
+        auto rival = Avatar(300, at.x, at.z);
+        m_Host.avatars = {rival.get()};
+        m_Host.duelOpponent = 300;
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        m_Picking.m_nLastMoveTile = -3;
+        HoverAt(at.x, at.z);
+        ASSERT_EQ(m_Picking.m_nHoverKind, CPicking::kKindAvatar);
+        g_bLButtonDown = 1;
+        m_Picking.ProcessClick();
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        ASSERT_EQ(m_Me->GetTargetID(), 300);
+
+        PlayFrames(200, [&] { return m_Me->GetConceptState().m_nState == 3000; });
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 3000) << "the avatar never struck";
+        const CNTVector p = m_Me->GetAvtPos();
+        EXPECT_LE(GetMath().GetDistance(p.x, p.z, at.x, at.z), 100.0f);  // the weapon's reach less 50
+        // The attack holds while the click keeps picking the opponent.
+        PlayFrames(20);
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
+        EXPECT_EQ(m_Me->GetTargetID(), 300);
+        EXPECT_EQ(m_Picking.m_nClickTargetID, 300);
+    }
+}
+
 // Three frames of the scene's mouse share (the hover pass, then the dispatcher) with the left button pressed
 // in the first and held through the others. On the ground every frame gives a walk order to the tile under
 // the cursor; on a monster the walk follows the monster and the ground under it gives none.
@@ -782,6 +832,57 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
     ClickAt(550, -150);
     EXPECT_EQ(m_Picking.m_nTargetNpcID, 1204);
     EXPECT_TRUE(m_Host.opened.empty());
+}
+
+// A click on an NPC beyond its reach walks the own avatar up to it, and once it is near, the walk ends and
+// the NPC's window opens, once. An order given on the way (a click on the ground) ends that walk for good,
+// and an NPC that leaves the world on the way opens nothing.
+TEST_F(PickingTest, AClickOnAFarNpcWalksUpToItAndOpensItsWindowOnArrival) {
+    GroundMap ground(16, [](float, float) { return 0.0f; });
+    AddNpcTemplate(40);
+    enum class OnTheWay { Nothing, GroundClick, NpcLeaves };
+    const struct {
+        const char* what;
+        float x, z;
+        OnTheWay onTheWay;
+        bool opens;
+    } rows[] = {
+        {"800 away along a row", 950, -150, OnTheWay::Nothing, true},
+        {"on a slant", 850, -950, OnTheWay::Nothing, true},
+        {"just beyond the reach", 651, -150, OnTheWay::Nothing, true},
+        {"a ground click on the way", 950, -150, OnTheWay::GroundClick, false},
+        {"the NPC leaves on the way", 950, -150, OnTheWay::NpcLeaves, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto npc = Npc(1200, r.x, r.z, 40);
+        m_Host.npcs = {npc.get()};
+        m_Host.opened.clear();
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        m_Picking.m_nLastMoveTile = -3;
+        m_Picking.SetCursorMode(CPicking::kClickNone, 1);
+        ClickAt(r.x, r.z);
+        EXPECT_TRUE(m_Host.opened.empty()) << "opened from afar";
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000) << "no walk to the NPC";
+        PlayFrames(2);
+        if (r.onTheWay == OnTheWay::GroundClick) {
+            ClickAt(150, -850);
+            EXPECT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        } else if (r.onTheWay == OnTheWay::NpcLeaves) {
+            m_Host.npcs.clear();
+        }
+        PlayFrames(300, [&] { return m_Me->GetConceptState().m_nState != 2000; });
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 1000);
+        EXPECT_EQ(m_Host.opened, r.opens ? std::vector<std::string>{"npc 40"} : std::vector<std::string>{});
+        if (r.opens) {
+            const CNTVector p = m_Me->GetAvtPos();
+            EXPECT_LE(GetMath().GetDistance(p.x, p.z, r.x, r.z), CPicking::kNpcWalkReach);
+            // Standing there, nothing opens it again.
+            PlayFrames(10);
+            EXPECT_EQ(m_Host.opened.size(), 1u);
+        }
+    }
 }
 
 TEST_F(PickingTest, AShiftClickOnAVendingStallOpensItsStore) {

@@ -603,8 +603,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
             EXPECT_FALSE(m->m_Faces.empty()) << mesh;
         }
     }
-    // Six motions of each of three races, and sitting down, sitting and standing up at the stand.
-    EXPECT_EQ(27u, m_Resources.m_Animations.size());
+    // Six motions of each of three races, sitting down, sitting and standing up at the stand, and the
+    // three ends of a duel.
+    EXPECT_EQ(36u, m_Resources.m_Animations.size());
 
     // Avatars find their motions by the kind of the weapon in hand, the own avatar by the weapon kind its
     // private data holds: the sword must be a weapon kind. The own avatar enters appearing and is drawn
@@ -614,11 +615,13 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     // The motions the own avatar's machine plays on and on loop: standing, walking, running, the attack
     // (its next swing is checked when one ends, and a swing held on its last frame starts none) and the
     // seat. The ones a sequence waits to see end play once: appearing, dying, sitting down, standing up.
+    // A duel's win, loss and tie play once and hold: the avatar stays in them until sent elsewhere, and
+    // without them it would keep the fight's last pose.
     const struct {
         int32_t code;
         int16_t playOnce;
-    } kMotions[] = {{1001, 0}, {2001, 0},  {2003, 0},  {3001, 0}, {5001, 1},
-                    {6001, 1}, {12001, 1}, {13001, 0}, {14001, 1}};
+    } kMotions[] = {{1001, 0},  {2001, 0},  {2003, 0},  {3001, 0},  {5001, 1},  {6001, 1},
+                    {12001, 1}, {13001, 0}, {14001, 1}, {16001, 1}, {17001, 1}, {18001, 1}};
     for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate})
         for (const auto& [code, playOnce] : kMotions) {
             const CAniTemplate* t = animations.FindAniTemplate(MakeAniKey(demo::kSwordKind, race, code));

@@ -133,6 +133,31 @@ protected:
         });
         return results;
     }
+    /// The other avatar's first move the client heard after the `n`-th duel's end: its animation and speed;
+    /// an animation of -1 when none came.
+    std::pair<std::int16_t, float> OtherMoveAfterEnd(size_t n) {
+        std::pair<std::int16_t, float> move{-1, 0.0f};
+        m_client.PumpUntil([&] {
+            size_t ends = 0;
+            for (const testsupport::DispatchEvent& e : m_client.Events()) {
+                if (e.type == 11110) ++ends;
+                if (e.type != 12003 || ends < n) continue;
+                CNTPacket p;
+                std::memcpy(p.GetBuf(), e.bytes.data(), e.bytes.size());
+                p.SetBufSize(static_cast<std::uint16_t>(e.bytes.size()));
+                p.SetBufPoint(4);
+                std::uint16_t who = 0;
+                CDRVector movement;
+                std::int16_t animation = -1;
+                p >> who >> movement >> animation;
+                if (who != WorldScript::kOtherAvatarKey) continue;
+                move = {animation, movement.GetSpeed()};
+                return true;
+            }
+            return false;
+        });
+        return move;
+    }
     /// The own avatar's reported place.
     void MoveOwnAvatarTo(float x, float z) {
         CSRequest<2003> move;
@@ -272,10 +297,12 @@ TEST_F(WorldAnswersTest, ADuelRunsWithBlowsOnBothSidesUntilTheOtherAvatarFalls) 
     EXPECT_EQ(m_world.OtherDuelHP(), WorldScript::kDuelMaxHP - WorldScript::kDamage);
     EXPECT_EQ(Answers(AtTheOtherAvatar<2037>()), (std::vector<std::uint16_t>{12015, 11116}));
     EXPECT_TRUE(m_world.DuelRunning());
-    EXPECT_EQ(Answers(AtTheOtherAvatar<2040>()), (std::vector<std::uint16_t>{12015, 11116, 11110}));
+    EXPECT_EQ(Answers(AtTheOtherAvatar<2040>()), (std::vector<std::uint16_t>{12015, 11116, 11110, 12003}));
     EXPECT_FALSE(m_world.DuelRunning());
     EXPECT_EQ(m_world.OtherDuelHP(), 1.0f) << "a duel takes no life";
     EXPECT_EQ(DuelEnds(1), (std::vector<std::int16_t>{WorldScript::kDuelWon}));
+    // The felled avatar lowers its weapon where it stands.
+    EXPECT_EQ(OtherMoveAfterEnd(1), (std::pair<std::int16_t, float>{1001, 0.0f}));
     EXPECT_TRUE(Answers(AtTheOtherAvatar<2036>()).empty());
 }
 
@@ -293,6 +320,8 @@ TEST_F(WorldAnswersTest, ADuelIsLostWhenTheOwnAvatarFalls) {
     EXPECT_GE(steps, 2 * static_cast<int>(WorldScript::kEntryHP / WorldScript::kOtherDuelDamage) - 2);
     EXPECT_EQ(m_world.OwnHP(), 1.0f);
     EXPECT_EQ(DuelEnds(1), (std::vector<std::int16_t>{WorldScript::kDuelLost}));
+    // Its last blow struck, the winner stands: no swing goes on at the fallen.
+    EXPECT_EQ(OtherMoveAfterEnd(1), (std::pair<std::int16_t, float>{1001, 0.0f}));
 }
 
 // When nobody falls, the time the challenger chose ends the duel (a world stepped by the test counts a step
@@ -330,6 +359,45 @@ TEST_F(WorldAnswersTest, ADuelThatNobodyFallsInEndsWhenItsTimeIsUp) {
         EXPECT_FALSE(m_world.DuelRunning());
         EXPECT_EQ(m_world.OwnHP(), WorldScript::OwnMaxHP());
         EXPECT_EQ(DuelEnds(++ended).back(), c.result);
+        // The seated vendor sits on at its stand.
+        EXPECT_EQ(OtherMoveAfterEnd(ended), (std::pair<std::int16_t, float>{13001, 0.0f}));
+    }
+}
+
+// The duel's question tells the player that the challenge, or its acceptance, takes the own avatar out of
+// its party, and the client leaves it: the world breaks the party too, so the two agree and the other
+// avatar can be invited again once the duel is over.
+TEST_F(WorldAnswersTest, ADuelTakesTheOwnAvatarOutOfItsParty) {
+    EnterTheWorld();
+    CSRequest<5001> invite;
+    invite.avatarID = WorldScript::kOtherAvatarID;
+    const struct {
+        const char* how;
+        bool challenges;
+    } ways[] = {{"the own challenge", true}, {"an accepted challenge", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_EQ(Answers(testserver::BuildClientRequest(invite)), (std::vector<std::uint16_t>{11004}));
+        std::vector<std::uint16_t> answers;
+        if (way.challenges) {
+            CSRequest<5101> challenge;
+            challenge.targetID = WorldScript::kOtherAvatarID;
+            answers = Answers(testserver::BuildClientRequest(challenge));
+        } else {
+            m_world.ChallengeOwnAvatar();
+            CSRequest<5102> accept;
+            accept.challengerID = WorldScript::kOtherAvatarID;
+            accept.accept = true;
+            answers = Answers(testserver::BuildClientRequest(accept));
+        }
+        EXPECT_NE(std::find(answers.begin(), answers.end(), 11003), answers.end()) << "the party holds";
+        // The duel runs and ends; the other avatar joins a new party.
+        for (int step = 0; step < WorldScript::kDuelStartSteps; ++step) m_world.Step();
+        ASSERT_TRUE(m_world.DuelRunning());
+        m_world.FellOtherInDuel();
+        ASSERT_FALSE(m_world.DuelRunning());
+        EXPECT_EQ(Answers(testserver::BuildClientRequest(invite)), (std::vector<std::uint16_t>{11004}));
+        Answers(testserver::BuildDefaultClientRequest(5003));
     }
 }
 
