@@ -164,6 +164,8 @@ TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWea
     Keep(8, 40004, 41, 40);
     const int32_t cost = Held(8)->GetRepairCost();
     ASSERT_GT(cost, 0);
+    // The server takes the price of the old wear; the line tells what the gold went down by.
+    Own().SetGold(4000u + static_cast<uint64_t>(cost));
 
     Apply({Msg(16014, int16_t{0}), Msg(16014, int16_t{5}), Msg(16014, int16_t{99}), Msg(16010, int16_t{5}),
            Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
