@@ -272,10 +272,9 @@ void WorldScript::ResetWorld() {
     m_nStep = 0;
     m_Monsters.clear();
     // The wolf paces ahead and right of the start, near enough that its name plate stays below the
-    // server label at the top of the screen wherever it walks, seen from the start or from a fight, and
-    // clear of the other avatar's path, whose name and chat line stand high over its head.
-    m_Monsters[kWolfID] = {demo::kStartX + 175, demo::kStartZ - 25, demo::kStartX + 175,
-                           demo::kStartX + 375, demo::kWolfMaxHP,   true};
+    // server label at the top of the screen wherever it walks, seen from the start or from a fight.
+    m_Monsters[kWolfID] = {demo::kStartX + 325, demo::kStartZ + 25, demo::kStartX + 325,
+                           demo::kStartX + 525, demo::kWolfMaxHP,   true};
     m_Monsters[kBoarID] = {demo::kStartX - 390,
                            demo::kStartZ - 180,
                            demo::kStartX - 390,

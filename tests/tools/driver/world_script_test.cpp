@@ -54,7 +54,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_GetScope_WorldItem(worldItems=[{9001, " + kWorld +
             ", (3200, -3050, ay 0, speed 0), 10003, 1, 0, 0}])",
         "SC_GetScope_Monster(monsters=[{5001, " + kWorld +
-            ", 1000, (3375, -3225, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
+            ", 1000, (3525, -3175, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
             ", 1001, (2810, -3380, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
             ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}, {201, 1200001, 0, 303}, "
@@ -74,7 +74,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
         // The struck wolf stands to fight its attacker.
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3375, -3225, ay 90, speed 0), aniID=11, value=1)",
+        "SC_Monster_Move(monsterID=5001, movement=(3525, -3175, ay 90, speed 0), aniID=11, value=1)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=97)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=93)",
@@ -309,9 +309,9 @@ TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhe
     for (const std::string& line : ServerLines(lines))
         if (line.starts_with("SC_Monster_Move(monsterID=5001")) moves.push_back(line);
     const std::vector<std::string> expected = {
-        "SC_Monster_Move(monsterID=5001, movement=(3475, -3225, ay 90, speed 100), aniID=21, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3475, -3225, ay 90, speed 0), aniID=11, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3575, -3225, ay 90, speed 100), aniID=21, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 100), aniID=21, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 0), aniID=11, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3725, -3175, ay 90, speed 100), aniID=21, value=0)",
     };
     EXPECT_EQ(expected, moves) << Joined(lines);
 }
@@ -327,7 +327,7 @@ TEST_F(WorldScriptTest, AStruckMonsterStandsAndHealsUntilItsAttackerIsBornAgain)
         return moves;
     };
     const std::string stand =
-        "SC_Monster_Move(monsterID=5001, movement=(3375, -3225, ay 90, speed 0), aniID=11, value=1)";
+        "SC_Monster_Move(monsterID=5001, movement=(3525, -3175, ay 90, speed 0), aniID=11, value=1)";
     auto options = Options({kTryOn, kEnter, kHitWolf});
     // The wolf's stand, and the other avatar's moves of the two steps.
     options.waitFor = {"SC_Monster_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
@@ -359,7 +359,7 @@ TEST_F(WorldScriptTest, AStruckMonsterStandsAndHealsUntilItsAttackerIsBornAgain)
     EXPECT_EQ(wolfMoves(lines),
               (std::vector<std::string>{
                   stand,
-                  "SC_Monster_Move(monsterID=5001, movement=(3475, -3225, ay 90, speed 100), aniID=21, "
+                  "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 100), aniID=21, "
                   "value=0)"}))
         << Joined(lines);
 }
@@ -491,7 +491,7 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
                   "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
         server.end());
     EXPECT_NE(std::string::npos,
-              scopes[1].find("{5001, " + kWorld + ", 1000, (3375, -3225, ay 0, speed 0), 11, 120}"));
+              scopes[1].find("{5001, " + kWorld + ", 1000, (3525, -3175, ay 0, speed 0), 11, 120}"));
 
     // Out of the world, the clock moves nothing and an attack is not answered. The server answers the
     // requests in order, so the reply to the last one comes after any answer to the attack.
