@@ -274,8 +274,10 @@ void WorldScript::ResetWorld() {
     m_nDuelStartStep = m_nDuelEndStep = 0;
     m_nStep = 0;
     m_Monsters.clear();
-    m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
-                           demo::kStartX + 700, demo::kWolfMaxHP,    true};
+    // The wolf paces ahead and right of the start, near enough that its name plate stays below the
+    // server label at the top of the screen wherever it walks, seen from the start or from a fight.
+    m_Monsters[kWolfID] = {demo::kStartX + 325, demo::kStartZ + 25, demo::kStartX + 325,
+                           demo::kStartX + 525, demo::kWolfMaxHP,   true};
     m_Monsters[kBoarID] = {demo::kStartX - 390,
                            demo::kStartZ - 180,
                            demo::kStartX - 390,
@@ -298,7 +300,9 @@ void WorldScript::ResetWorld() {
     potion.SetWorldItemID(demo::kPotionItem);
     potion.SetWorldItemCount(1);
     potion.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
-    potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
+    // A few steps right of the start and nearer the camera: behind the avatar its label sat on the
+    // avatar's name plate.
+    potion.SetDRVector(At(demo::kStartX, demo::kStartZ + 150));
     m_GroundItems[kPotionOnGroundID] = potion;
     // The other avatar keeps its seat at an open stand, whoever comes and goes.
     if (!m_bOtherVending)
@@ -1141,8 +1145,9 @@ void WorldScript::Step() {
     m_bOwnFought = false;
     if (m_nStep == kSlimeStep) {
         // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
-        Walker slime{demo::kStartX,       demo::kStartZ - 450, demo::kStartX,
-                     demo::kStartX - 300, demo::kSlimeMaxHP,   true};
+        // Not so far ahead that its plate reaches the server label seen from the boar's fight.
+        Walker slime{demo::kStartX - 100, demo::kStartZ - 450, demo::kStartX - 100,
+                     demo::kStartX - 400, demo::kSlimeMaxHP,   true};
         slime.whole = slime.hp;
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;

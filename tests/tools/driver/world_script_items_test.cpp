@@ -56,7 +56,7 @@ TEST_F(WorldScriptTest, GroundItemsArePickedUpIntoTheBagOnceAndDroppedItemsFallW
     ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
     EXPECT_EQ(LinesOf(lines, "SC_GetScope_WorldItem"),
               (std::vector<std::string>{"SC_GetScope_WorldItem(worldItems=[{" + kPotionOnGround + ", " +
-                                        kWorld + ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])"}))
+                                        kWorld + ", (3200, -3050, ay 0, speed 0), 10003, 1, 0, 0}])"}))
         << Joined(lines);
 }
 
@@ -238,7 +238,7 @@ TEST_F(WorldScriptTest, BackFromTheMarketGroundTheMonstersAreAsTheAvatarLeftThem
     const std::vector<std::string> scopes = LinesOf(lines, "SC_GetScope_Monster");
     ASSERT_EQ(scopes.size(), 3u) << Joined(lines);
     EXPECT_EQ(scopes[1], "SC_GetScope_Monster(monsters=[])");
-    EXPECT_NE(scopes[2].find("{5001, " + kWorld + ", 1000, (3600, -3400, ay 0, speed 0), 11, 85}"),
+    EXPECT_NE(scopes[2].find("{5001, " + kWorld + ", 1000, (3525, -3175, ay 0, speed 0), 11, 85}"),
               std::string::npos)
         << scopes[2];
     EXPECT_EQ(m_world->OwnWorld(), demo::kWorldID);

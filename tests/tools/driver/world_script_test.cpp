@@ -52,9 +52,9 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
             ", 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
             "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, " + kWorld +
-            ", (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
+            ", (3200, -3050, ay 0, speed 0), 10003, 1, 0, 0}])",
         "SC_GetScope_Monster(monsters=[{5001, " + kWorld +
-            ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
+            ", 1000, (3525, -3175, ay 0, speed 0), 11, 120}, {5002, " + kWorld +
             ", 1001, (2810, -3380, ay 0, speed 0), 11, 200}, {5004, " + kWorld +
             ", 1003, (3000, -3400, ay 0, speed 0), 11, 80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}, {201, 1200001, 0, 303}, "
@@ -76,7 +76,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_Friend_List(friends=[])",
         // The struck wolf stands to fight its attacker.
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)",
+        "SC_Monster_Move(monsterID=5001, movement=(3525, -3175, ay 90, speed 0), aniID=11, value=1)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=97)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=93)",
@@ -274,9 +274,9 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3450, 90),
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
-        "SC_AddScope_Monster(monster={5003, " + kWorld + ", 1002, (3200, -3650, ay 0, speed 0), 11, 60})",
+        "SC_AddScope_Monster(monster={5003, " + kWorld + ", 1002, (3100, -3650, ay 0, speed 0), 11, 60})",
         other(3650, 90),
-        slime(3100, 270),
+        slime(3000, 270),
         other(3550, 270),
     };
     EXPECT_EQ(expected, steps) << Joined(lines);
@@ -336,9 +336,9 @@ TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhe
     for (const std::string& line : ServerLines(lines))
         if (line.starts_with("SC_Monster_Move(monsterID=5001")) moves.push_back(line);
     const std::vector<std::string> expected = {
-        "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 100), aniID=21, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 0), aniID=11, value=0)",
-        "SC_Monster_Move(monsterID=5001, movement=(3800, -3400, ay 90, speed 100), aniID=21, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 100), aniID=21, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 0), aniID=11, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3725, -3175, ay 90, speed 100), aniID=21, value=0)",
     };
     EXPECT_EQ(expected, moves) << Joined(lines);
 }
@@ -354,7 +354,7 @@ TEST_F(WorldScriptTest, AStruckMonsterStandsAndHealsUntilItsAttackerIsBornAgain)
         return moves;
     };
     const std::string stand =
-        "SC_Monster_Move(monsterID=5001, movement=(3600, -3400, ay 90, speed 0), aniID=11, value=1)";
+        "SC_Monster_Move(monsterID=5001, movement=(3525, -3175, ay 90, speed 0), aniID=11, value=1)";
     auto options = Options({kTryOn, kEnter, kHitWolf});
     // The wolf's stand, and the other avatar's moves of the two steps.
     options.waitFor = {"SC_Monster_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
@@ -386,7 +386,7 @@ TEST_F(WorldScriptTest, AStruckMonsterStandsAndHealsUntilItsAttackerIsBornAgain)
     EXPECT_EQ(wolfMoves(lines),
               (std::vector<std::string>{
                   stand,
-                  "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 100), aniID=21, "
+                  "SC_Monster_Move(monsterID=5001, movement=(3625, -3175, ay 90, speed 100), aniID=21, "
                   "value=0)"}))
         << Joined(lines);
 }
@@ -518,7 +518,7 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
                   "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
         server.end());
     EXPECT_NE(std::string::npos,
-              scopes[1].find("{5001, " + kWorld + ", 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
+              scopes[1].find("{5001, " + kWorld + ", 1000, (3525, -3175, ay 0, speed 0), 11, 120}"));
 
     // Out of the world, the clock moves nothing and an attack is not answered. The server answers the
     // requests in order, so the reply to the last one comes after any answer to the attack.
