@@ -89,6 +89,18 @@ protected:
         Box().m_Shown.clear();
         Box().m_Texts.clear();
     }
+    /// The server answers the claim with one item prize, the lottery's 300 Dien taken.
+    void ScriptItemPrize(int16_t tempUUID, int32_t itemID, int16_t itemIndex) {
+        CSRequest<2038> reply;
+        TItem prize;
+        prize.SetTempUUID(tempUUID);
+        prize.SetItemID(itemID);
+        prize.SetItemIndex(itemIndex);
+        reply.items = {prize};
+        reply.gold2 = kGold - 300;
+        reply.status = 0;
+        testserver::ScriptRequestReply(server, reply);
+    }
 
     CGambleInterface& gamble = *main.WindowOf<CGambleInterface>();
     CItemWindowProc proc{main};
@@ -347,15 +359,7 @@ TEST_F(GambleTest, AnItemPrizeIsHandedOutOnlyWhenTheBagHasRoomForIt) {
                     Own(filler++, kRing, static_cast<int16_t>(index + cell));
         carry.ReloadItemList(0);
         ASSERT_EQ(carry.FindFreeSpace(kRing2), -1) << "the bag is full before the claim";
-        CSRequest<2038> reply;
-        TItem prize;
-        prize.SetTempUUID(9);
-        prize.SetItemID(c.prize);
-        prize.SetItemIndex(1010);
-        reply.items = {prize};
-        reply.gold2 = kGold - 300;
-        reply.status = 0;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptItemPrize(9, c.prize, 1010);
         OfferAll();
         ASSERT_TRUE(gamble.IsComplete());
         Press(gamble.ChoiceButton(0));
@@ -384,15 +388,7 @@ TEST_F(GambleTest, AnItemPrizeUnderAnIdTheBagOrTheWarehouseHoldsLeavesTheHolderI
         if (stored) wareHouse.Bank().AddItem(invtest::MakeItem(held, kRing, 105));
         const TItem* holder = stored ? wareHouse.Bank().FindItemEntity(held)->GetItem()
                                      : Client().FindItemEntity(held)->GetItem();
-        CSRequest<2038> reply;
-        TItem prize;
-        prize.SetTempUUID(held);
-        prize.SetItemID(kBlade);
-        prize.SetItemIndex(1030);
-        reply.items = {prize};
-        reply.gold2 = kGold - 300;
-        reply.status = 0;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptItemPrize(held, kBlade, 1030);
         OfferAll();
         ASSERT_TRUE(gamble.IsComplete());
         Press(gamble.ChoiceButton(0));
