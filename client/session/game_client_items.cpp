@@ -207,11 +207,10 @@ GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t val
     CWindowFamilies& windows = GetWindowFamilies();
     for (const TItem& item : items) {
         // A record whose TempUUID the bag or the warehouse holds already is left out: it dresses nothing.
-        if (!AcceptsItemID(item, "SC_Load_Items")) continue;
+        if (!AddOwnItem(item, "SC_Load_Items")) continue;
         const int16_t index = item.GetItemIndex();
         if (index <= kLastWornIndex) record->SetAppearanceElement(index, item.GetItemID());
         if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());
-        AddItemEntity(new TItem(item));
     }
     // The list may come after the scene has started and the windows were filled: the worn cells, the bag,
     // its potion counts, the quick slots and the item-buff strip show what it brought from the first frame
