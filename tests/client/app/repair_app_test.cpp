@@ -89,6 +89,7 @@ TEST_F(RepairAppTest, TheRepairsLineTellsTheDienItTookOrThatItWasFree) {
         {960, "Sword has been fully repaired for 40 Dien."},
         {950, "Sword has been fully repaired for 50 Dien."},
         {1000, "Sword The item has full durability."},
+        {1200, "Sword The item has full durability."},  // gold up, never a price wrapped round
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
