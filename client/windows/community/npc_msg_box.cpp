@@ -79,7 +79,7 @@ void CNpcMsgBox::FitText() {
     m_bOneLine = false;
     // The lines, with one to spare, stand between the top edge and the buttons; a long speech makes the
     // frame taller rather than running over the buttons.
-    const int32_t lines = WrappedLineCount(m_strText, textWidth) + 1;
+    const int32_t lines = CMsgBox::WrappedLineCount(m_strText, textWidth) + 1;
     m_Frame.PlaceText(m_Text, m_Frame.m_nLeft + ScaleX(static_cast<float>(kAreaLeftNm)), textWidth,
                       lines * gui.LineHeight(), m_nMode);
 }
