@@ -66,7 +66,3 @@ void CBoxAnswer::DrawBox(CMsgBox& frame, bool compact, CStaticText& text) const 
 bool CBoxAnswer::HitsBox(const CMsgBox& frame, bool compact, int32_t x, int32_t y) {
     return compact ? frame.IsInBackground(x, y) : frame.IsInFrame(x, y);
 }
-
-int32_t CBoxAnswer::WrappedLineCount(const std::string& text, int32_t width) {
-    return CMsgBox::WrappedLineCount(text, width);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "client/gui/msg_box.h"
 #include "client/gui/static_text.h"
@@ -33,8 +32,6 @@ protected:
     /// The frame (the background strip alone when compact), the mode's buttons under the mouse, the text.
     void DrawBox(CMsgBox& frame, bool compact, CStaticText& text) const;
     static bool HitsBox(const CMsgBox& frame, bool compact, int32_t x, int32_t y);
-    /// The lines a text takes wrapped at blanks to a width; a word wider than the width takes a line alone.
-    static int32_t WrappedLineCount(const std::string& text, int32_t width);
 
     int32_t m_nMode = 0;
     int16_t m_nBoxID = kClosed;

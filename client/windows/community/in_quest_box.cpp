@@ -30,7 +30,7 @@ void CInQuestBox::SetMessage(const std::string& text, int32_t mode) {
 }
 
 void CInQuestBox::FitText() {
-    const int32_t n = WrappedLineCount(m_strText, ScaleX(static_cast<float>(kAreaWidth)));
+    const int32_t n = CMsgBox::WrappedLineCount(m_strText, ScaleX(static_cast<float>(kAreaWidth)));
     const int32_t h = GetGUIHost().LineHeight();
     const bool buttons = HasButtons();
     const int32_t left = m_MsgBox.m_nLeft;

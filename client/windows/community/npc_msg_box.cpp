@@ -10,10 +10,7 @@
 namespace {
 
 constexpr int32_t kAreaWidthNm = 143;
-constexpr int32_t kAreaHeightNm = 75;
 constexpr int32_t kAreaLeftNm = 94;
-constexpr int32_t kAreaTopNm = 27;
-constexpr int32_t kBodyHeightNm = 108;
 
 }  // namespace
 
@@ -71,7 +68,6 @@ void CNpcMsgBox::SetMessage(const std::string& text, int32_t type) {
 void CNpcMsgBox::FitText() {
     if (m_strText.empty()) return;
     const bool buttons = HasButtons();
-    const int32_t left = m_Frame.m_nLeft, top = m_Frame.m_nTop;
     const int32_t textWidth = ScaleX(static_cast<float>(kAreaWidthNm));
     CGUIHost& gui = GetGUIHost();
     if (!buttons && gui.TextWidth(m_strText) < m_Frame.m_nWidth) {
@@ -81,21 +77,11 @@ void CNpcMsgBox::FitText() {
         return;
     }
     m_bOneLine = false;
-    const int32_t lines = WrappedLineCount(m_strText, textWidth) + 1;
-    const int32_t textHeight = lines * gui.LineHeight();
-    const int32_t areaTop = top + ScaleY(static_cast<float>(kAreaTopNm));
-    const int32_t areaHeight = ScaleY(static_cast<float>(kAreaHeightNm));
-    const int32_t textLeft = left + ScaleX(static_cast<float>(kAreaLeftNm));
-    int32_t body = ScaleY(static_cast<float>(kBodyHeightNm));
-    if (textHeight < areaHeight) {
-        PlaceAt(m_Text, textLeft, areaTop + (areaHeight - textHeight) / 2, textWidth, textHeight);
-    } else {
-        body = textHeight;
-        PlaceAt(m_Text, textLeft, areaTop, textWidth, textHeight);
-    }
-    m_Frame.m_nBodyHeight = static_cast<int16_t>(body);
-    m_Frame.SetFrameHeight(body);
-    m_Frame.SetButtonPos(body + ScaleY(31.0f), m_nMode);
+    // The lines, with one to spare, stand between the top edge and the buttons; a long speech makes the
+    // frame taller rather than running over the buttons.
+    const int32_t lines = CMsgBox::WrappedLineCount(m_strText, textWidth) + 1;
+    m_Frame.PlaceText(m_Text, m_Frame.m_nLeft + ScaleX(static_cast<float>(kAreaLeftNm)), textWidth,
+                      lines * gui.LineHeight(), m_nMode);
 }
 
 int16_t CNpcMsgBox::OnLButtonUp(int32_t x, int32_t y) {

@@ -97,6 +97,9 @@ TEST_F(FriendListTest, PagesHoldTenEntriesAndOpeningStartsAtTheFirst) {
     extra.m_strName = "over";
     EXPECT_FALSE(friends.AddFriend(extra, 0));
     EXPECT_TRUE(friends.IsFull(0));
+    // A name the full list holds, sent again, keeps its one row: fullness refuses new names only.
+    Listed(171, "F70", 0);
+    EXPECT_EQ(Names(0).size(), 70u);
 }
 
 TEST_F(FriendListTest, InsertsAreRefusedLocallyOrByTheAnswerAndNoAnswerChangesNothing) {

@@ -46,6 +46,15 @@ protected:
         return names;
     }
     Texts GuildRequests(size_t count = 0) { return Requests(5201, 5210, count); }
+    /// The master has the notice's 2500 Dien and sends the notice, which the server takes.
+    void PostNoticeAccepted() {
+        Own().SetGold(2500);
+        CSRequest<5208> reply;
+        reply.status = 0;
+        reply.gold = 0;
+        ScriptReply(reply);
+        guild.RequestNotice();
+    }
 
     CGuild& guild = *main.WindowOf<CGuild>();
 };
@@ -149,12 +158,7 @@ TEST_F(GuildTest, TheNoticeCostsTwentyFiveHundredAndFitsItsField) {
     guild.RequestNotice();
     EXPECT_EQ(box.GetText(), "Not enough Dien to post the message");
     EXPECT_TRUE(GuildRequests().empty());
-    Own().SetGold(2500);
-    CSRequest<5208> reply;
-    reply.status = 0;
-    reply.gold = 0;
-    ScriptReply(reply);
-    guild.RequestNotice();
+    PostNoticeAccepted();
     EXPECT_EQ(Own().GetGold(), 0u);
     EXPECT_EQ(guild.Info().m_strNotice, CString("Meet at dawn"));
     EXPECT_EQ(box.GetText(), "The notice has been sent.");
@@ -282,12 +286,7 @@ TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
     main.QuestDlgBox().Close();
 
     // OK posts what was typed.
-    Own().SetGold(2500);
-    CSRequest<5208> reply;
-    reply.status = 0;
-    reply.gold = 0;
-    ScriptReply(reply);
-    guild.RequestNotice();
+    PostNoticeAccepted();
     EXPECT_EQ(testsupport::Last(GuildRequests(1)), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
     EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");
 }
@@ -325,12 +324,7 @@ TEST_F(GuildInfoTest, TheNoticeBoxKeepsTheLastTextOfAtMostAHundredBytes) {
         } else {
             EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2001);
             main.QuestDlgBox().Close();
-            Own().SetGold(2500);
-            CSRequest<5208> reply;
-            reply.status = 0;
-            reply.gold = 0;
-            ScriptReply(reply);
-            guild.RequestNotice();
+            PostNoticeAccepted();
             const std::string sent = testsupport::Last(GuildRequests());
             EXPECT_NE(sent.find("notice=\"" + line.substr(0, c.posted) + "\")"), std::string::npos) << sent;
         }

@@ -179,5 +179,41 @@ TEST_F(NpcTextBoxesTest, TheNpcMessageBoxesTextIsTheWidthOfItsAreaAndAShortOneSt
     }
 }
 
+// However long the NPC's words, they stand inside the frame and above the answer buttons the mode shows: the
+// frame grows for a long text rather than letting it run over the buttons or the bottom edge.
+TEST_F(NpcTextBoxesTest, TheNpcMessageBoxesWordsStayInsideTheFrameAndAboveItsButtons) {
+    quiz.Create();
+    CNpcMsgBox& box = quiz.m_MsgBox;
+    std::string speech;
+    for (int i = 0; i < 30; ++i) speech += "Bring me the herbs. ";
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t mode;
+    } cases[] = {
+        {"a short question", "Will you help me?", 2}, {"a long question", speech, 2},
+        {"a long notice with OK", speech, 1},         {"a long notice with the second button", speech, 3},
+        {"a long notice alone", speech, 0},
+    };
+    for (const auto& [w, h] : {std::pair{1360, 768}, {1600, 1000}}) {
+        Screen(w, h);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " on " << w << " x " << h);
+            box.SetMessage(c.text, c.mode);
+            const RectF& text = box.m_Text.m_Rect;
+            const CMsgBox& frame = box.m_Frame;
+            EXPECT_GE(text.top, static_cast<float>(frame.m_Frame[0].m_nY + frame.m_Frame[0].m_nH));
+            EXPECT_LE(text.bottom, static_cast<float>(frame.m_Frame[2].m_nY)) << "over the bottom edge";
+            for (size_t i = 0; i < 2; ++i) {
+                const bool shown = c.mode == 2 || (c.mode == 1 && i == 0) || (c.mode == 3 && i == 1);
+                if (shown) {
+                    EXPECT_LE(text.bottom, frame.m_Button[i].m_Rect.top) << "over button " << i;
+                }
+            }
+            box.Close();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace npctextboxes

@@ -94,6 +94,16 @@ protected:
         carry.ReloadItemList(0);
         book.ResetItemList();
     }
+    /// Everything back as it was for the next case: the window closed and shown again over the bag and the
+    /// book owned afresh.
+    void StartOver() {
+        ASSERT_TRUE(harmony.Close(false));
+        Client().ClearItemEntities();
+        Client().ClearSkillEntities();
+        OwnAll();
+        harmony.Show();
+        Mark();
+    }
     TSkill* Learn(int16_t uuid, int32_t id, int16_t index) {
         EXPECT_TRUE(Client().AddSkillEntity(new TSkill(privtest::MakeSkill(uuid, id, index))));
         return Client().FindSkillEntity(uuid)->GetSkill();
@@ -451,13 +461,7 @@ TEST_F(SkillUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         EXPECT_EQ(harmony.SkillSlot().GetItemCount(), c.cleared ? 0 : 1);
         EXPECT_EQ(harmony.CurrentRecipe(), nullptr);
 
-        // Everything back as it was for the next case.
-        ASSERT_TRUE(harmony.Close(false));
-        Client().ClearItemEntities();
-        Client().ClearSkillEntities();
-        OwnAll();
-        harmony.Show();
-        Mark();
+        ASSERT_NO_FATAL_FAILURE(StartOver());
     }
 }
 
@@ -479,12 +483,7 @@ TEST_F(SkillUpgradeTest, GoldEqualToTheCostIsEnoughAndOneDienLessIsNot) {
         Press(harmony.RefineButton());
         const std::vector<uint16_t> requests = Requests(2039, enough ? 1 : 0);
         EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2039}), enough ? 1 : 0);
-        ASSERT_TRUE(harmony.Close(false));
-        Client().ClearItemEntities();
-        Client().ClearSkillEntities();
-        OwnAll();
-        harmony.Show();
-        Mark();
+        ASSERT_NO_FATAL_FAILURE(StartOver());
     }
 }
 

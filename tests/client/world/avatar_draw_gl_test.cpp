@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,30 @@ protected:
         avatar.RenderVendingSign();
         glFinish();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    /// Clears the window to blue and looks at the scene in the world's perspective; the answer is the window
+    /// point 210 over the avatar's feet, over its head where its plate stands, none when out of sight.
+    static std::optional<std::array<GLdouble, 2>> LookOverHead(CAvatarEntity& avatar) {
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(30.0, static_cast<double>(kWide) / kHigh, 10.0, 10000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 200, 900, 0, 150, 0, 0, 1, 0);
+        GLdouble model[16], proj[16], x = 0, y = 0, z = 0;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const CNTVector p = avatar.GetAvtPos();
+        if (gluProject(p.x, p.y + 210.0, p.z, model, proj, viewport, &x, &y, &z) != GL_TRUE)
+            return std::nullopt;
+        return std::array<GLdouble, 2>{x, y};
     }
 
     /// Loads a race's folder with its idle animation (kind 1, the sword's) and binds its meshes; registers
@@ -381,23 +406,9 @@ TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
     glViewport(0, 0, kWide, kHigh);
     speaker->SetChatBalloon("hello there", ChatType::kNormal);
 
-    glViewport(0, 0, kWide, kHigh);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(30.0, static_cast<double>(kWide) / kHigh, 10.0, 10000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 200, 900, 0, 150, 0, 0, 1, 0);
-    const CNTVector p = speaker->GetAvtPos();
-    GLdouble model[16], proj[16], hx = 0, hy = 0, hz = 0;
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    ASSERT_EQ(gluProject(p.x, p.y + 210.0, p.z, model, proj, viewport, &hx, &hy, &hz), GL_TRUE);
+    const auto overHead = LookOverHead(*speaker);
+    ASSERT_TRUE(overHead);
+    const auto [hx, hy] = *overHead;
     speaker->DrawNamePlate();
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -509,23 +520,9 @@ TEST_F(AvatarDrawGL, APlateNamesTheAvatarInItsRelationsColourWithTheFightersBarO
         auto other = m_World.MakeAvatar(300);
         other->GetTAvatar()->SetAvatarTemplateID(1);
         other->GetTAvatar()->SetNickname("Rowan");
-        glViewport(0, 0, kWide, kHigh);
-        glClearColor(0, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(30.0, static_cast<double>(kWide) / kHigh, 10.0, 10000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 200, 900, 0, 150, 0, 0, 1, 0);
-        GLdouble model[16], proj[16], hx = 0, hy = 0, hz = 0;
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, proj);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const CNTVector p = other->GetAvtPos();
-        ASSERT_EQ(gluProject(p.x, p.y + 210.0, p.z, model, proj, viewport, &hx, &hy, &hz), GL_TRUE);
+        const auto overHead = LookOverHead(*other);
+        ASSERT_TRUE(overHead);
+        const auto [hx, hy] = *overHead;
         other->DrawNamePlate();
         glFinish();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
