@@ -281,6 +281,7 @@ TEST_F(WorldScriptTest, AnEntryIntoAWorldOrSlotTheAccountLacksIsRefused) {
         {"-1", "1", 23, 2, WorldScript::kPortalWorldID},
         {kWorld, "3", 21, 2, WorldScript::kPortalWorldID},
         {kWorld, "0", 21, 2, WorldScript::kPortalWorldID},
+        {"12", "3", 23, 2, WorldScript::kPortalWorldID},
         {kWorld, "1", 0, 1, static_cast<std::int16_t>(demo::kWorldID)},
     };
     for (const Case& c : cases) {
