@@ -359,21 +359,26 @@ void AddItemsAndSkills(DataSet& set) {
             .Str();
 }
 
+/// A motion of a race with a sword that plays the stand's frames under the state's code, at the rate given
+/// (frames a second); played once and held on its last frame, or looped.
+static fixtures::AniTemplateSpec StandMotion(int16_t race, int32_t state, float rate, bool once) {
+    fixtures::AniTemplateSpec a;
+    a.key = AniKey(demo::kSwordKind, race, state);
+    a.name = "stand.ani";
+    a.rate = rate;
+    a.sound = "NULL";
+    a.playOnce = once ? 1 : 0;
+    return a;
+}
+
 /// Sitting down at the own stand and standing up again, played once each: the seat's sequences wait for
 /// them to end, and without them the avatar would stay sitting down, refusing clicks on the world. Another
 /// avatar that comes into view seated at its stand plays the seated motion, held.
 static void AddSeatMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
     for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
-        for (const int32_t state : {12001, 13001, 14001}) {
-            fixtures::AniTemplateSpec a;
-            a.key = AniKey(demo::kSwordKind, race, state);
-            a.name = "stand.ani";
+        for (const int32_t state : {12001, 13001, 14001})
             // Half a second: the road stands up again one second after sitting down.
-            a.rate = 16.0f;
-            a.sound = "NULL";
-            a.playOnce = state == 13001 ? 0 : 1;
-            anis.push_back(a);
-        }
+            anis.push_back(StandMotion(race, state, 16.0f, state != 13001));
 }
 
 /// A duel's end: the winner, the loser and both sides of a tie each stand, played once and held. The own
@@ -381,15 +386,8 @@ static void AddSeatMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
 /// pose of the fight.
 static void AddDuelEndMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
     for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
-        for (const int32_t state : {16001, 17001, 18001}) {
-            fixtures::AniTemplateSpec a;
-            a.key = AniKey(demo::kSwordKind, race, state);
-            a.name = "stand.ani";
-            a.rate = 8.0f;
-            a.sound = "NULL";
-            a.playOnce = 1;
-            anis.push_back(a);
-        }
+        for (const int32_t state : {16001, 17001, 18001})
+            anis.push_back(StandMotion(race, state, 8.0f, true));
 }
 
 void AddAvatarTemplates(DataSet& set) {

@@ -1170,8 +1170,9 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
         PushError(world::kNotInInventory);
         return true;
     }
-    // The mending the repair scroll switched on is free; Mirelle takes the price of the wear, a tenth of the
-    // worn share of what she sells the item for (one Dien at least for any wear of an item she sells).
+    // The mending the repair scroll switched on is free; Mirelle takes the price of the wear as the client
+    // reckons it: a tenth of the worn share of what she sells the item for, the share counted as one Dien at
+    // least (so a slight wear of a cheap item costs nothing).
     const bool byScroll = m_bScrollMending;
     m_bScrollMending = false;
     std::uint64_t cost = 0;

@@ -114,14 +114,19 @@ TEST_F(WorldScriptTest, EachAvatarKeepsItsOwnHPAndMPAcrossEntriesAndLogons) {
     }
 }
 
-// The avatar that entered is the one every answer speaks of. The first avatar founds a guild and hunts
-// three wolves; then a created one (a Kanhoa of level 1, its bag and purse empty) meets nothing of that in
-// the party, the shop, the trade, the stand, the warehouse, the NPCs' services, the guild, its skills and
-// quests, and Sefa pays from her own purse. The first avatar finds its things as it left them.
+// The avatar that entered is the one every answer speaks of. The first avatar founds a guild, lists a
+// friend and hunts three wolves; then a created one (a Kanhoa of level 1, its bag and purse empty) meets
+// nothing of that in the party, the shop, the trade, the stand, the warehouse, the NPCs' services, the guild,
+// its skills, friends and quests, and Sefa pays from her own purse. The first avatar finds its things as it
+// left them.
 TEST_F(WorldScriptTest, EveryAnswerSpeaksOfTheAvatarThatEnteredNeverOfTheFirstOne) {
     const driver::NamedRequest enterFirst{"CS_TryOnSession", {kWorld, "1"}};
     std::vector<std::string> lines;
-    auto founded = Options({enterFirst, kEnter, {"CS_Guild_Create", {"Greenwardens", "7391"}}, kLast});
+    auto founded = Options({enterFirst,
+                            kEnter,
+                            {"CS_Guild_Create", {"Greenwardens", "7391"}},
+                            {"CS_Friendlist_Insert", {"Tamsin", "0"}},
+                            kLast});
     ASSERT_EQ(0, Run(founded, lines)) << Joined(lines);
     ASSERT_EQ(m_world->GuildsFounded(), 1) << Joined(lines);
     for (int wolf = 0; wolf < 3; ++wolf) {
@@ -151,6 +156,7 @@ TEST_F(WorldScriptTest, EveryAnswerSpeaksOfTheAvatarThatEnteredNeverOfTheFirstOn
         std::vector<std::string> expected;
     } rows[] = {
         {"its skills", 3, {}, "SC_Load_Skills", {"SC_Load_Skills(skills=[], value=0)"}},
+        {"the first avatar's friends", 3, {}, "SC_Friend_List", {"SC_Friend_List(friends=[])"}},
         {"its party row",
          3,
          {invite},
@@ -254,6 +260,9 @@ TEST_F(WorldScriptTest, EveryAnswerSpeaksOfTheAvatarThatEnteredNeverOfTheFirstOn
     EXPECT_EQ(m_world->ItemAt(1000), WorldScript::kBagSwordUUID);
     EXPECT_EQ(m_world->ItemIDOf(801), 0) << "the created avatar's potion came into the first avatar's bag";
     EXPECT_EQ(m_world->WolfKills(), 3);
+    EXPECT_EQ(LinesOf(lines, "SC_Friend_List"),
+              (std::vector<std::string>{"SC_Friend_List(friends=[{2, 0, 0, \"Tamsin\", 2, 0}])"}))
+        << Joined(lines);
 }
 
 // An entry names a world of the server and a slot of the account: a world it does not have is refused
@@ -272,6 +281,7 @@ TEST_F(WorldScriptTest, AnEntryIntoAWorldOrSlotTheAccountLacksIsRefused) {
         {"-1", "1", 23, 2, WorldScript::kPortalWorldID},
         {kWorld, "3", 21, 2, WorldScript::kPortalWorldID},
         {kWorld, "0", 21, 2, WorldScript::kPortalWorldID},
+        {"12", "3", 23, 2, WorldScript::kPortalWorldID},
         {kWorld, "1", 0, 1, static_cast<std::int16_t>(demo::kWorldID)},
     };
     for (const Case& c : cases) {
