@@ -157,6 +157,28 @@ TEST_F(QuickInput, TabAndEnterTheirCharactersAndTheirReleasesEachEndTheFramesMes
     }
 }
 
+// A window that loses the focus while Tab or Enter is held never hears its release: what was typed after
+// the press still comes, and what is typed later is not held back.
+TEST_F(QuickInput, TextTypedBehindAHeldTabComesWhenTheFocusGoes) {
+    for (int vk : {VK_TAB, VK_RETURN}) {
+        SCOPED_TRACE(vk);
+        platform::FlushMessages();
+        platform::SynthesizeTextInput("ab");
+        platform::SynthesizeKey(vk, true);
+        platform::SynthesizeTextInput("c");
+        platform::SynthesizeFocus(false);
+        platform::SynthesizeFocus(true);
+        platform::SynthesizeTextInput("d");
+        std::string typed;
+        for (int f = 0; f < 8; ++f) {
+            MSG msg{};
+            while (platform::PeekMessage(msg))
+                if (msg.message == WM_CHAR && msg.wParam >= 32) typed += static_cast<char>(msg.wParam);
+        }
+        EXPECT_EQ(typed, "abcd");
+    }
+}
+
 /// What a frame was handed and read, as one line: the messages in order ("move x,y", "press x,y", "release
 /// x,y", "right press x,y", "double x,y", "shift down"; "+shift" on a button edge that carries Shift), then
 /// after " | " what the frame reads held ("left", "right", "shift").

@@ -293,6 +293,9 @@ void CCheatKey::OnMove() {
     if (!Succeeded(GetGameClient().CS_GM_Move_To_Avatar(CString(name.c_str()), world, position, status)))
         return;
     if (!Succeeded(static_cast<int32_t>(status))) return;
+    // As the axis move: the warp leaves the current world first, and a world the client does not know
+    // would leave the player nowhere.
+    if (!m_Host.IsKnownWorld(world)) return;
     m_Host.FreeWarp(world, position);
     Line(platform::FormatText(GMText(428), name));
 }

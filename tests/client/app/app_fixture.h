@@ -42,6 +42,7 @@
 #include "tests/support/sent_arrived.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/test_server.h"
+#include "tools/testserver/world_script.h"
 
 namespace clienttest {
 
@@ -165,6 +166,23 @@ protected:
         const bool connected = client.ConnectToServer() && server->WaitForClient(testsupport::kPatience);
         EXPECT_TRUE(connected) << "the game client did not reach the test server";
         return connected ? std::move(server) : nullptr;
+    }
+
+    /// A new test server that answers as the world script of the demo account, the game client connected to
+    /// it as to a channel of the server selection. The script answers from the first request on.
+    void ServeDemoWorld(std::unique_ptr<testserver::TestServer>& server,
+                        std::unique_ptr<testserver::WorldScript>& script) {
+        server = std::make_unique<testserver::TestServer>();
+        script = std::make_unique<testserver::WorldScript>(
+            *server, testserver::WorldSettings{"demo", "demo", std::chrono::milliseconds(0)});
+        server->SetOnMessage([&script](const testserver::ClientMessage& m) { script->OnRequest(m); });
+        CGameClient& client = GetGameClient();
+        client.SetServerAddr("127.0.0.1");
+        client.SetServerPort(server->GetPort());
+        client.SetReplyTimeout(testsupport::kPatience);
+        client.SetClientDisconnect(false);
+        ASSERT_TRUE(client.ConnectToServer());
+        ASSERT_TRUE(server->WaitForClient(testsupport::kPatience));
     }
 
     /// Logs the account on through the game client and puts its avatars in the account's list, as the login

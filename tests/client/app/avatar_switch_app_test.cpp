@@ -5,7 +5,6 @@
 // of the previous avatar's dealings is said to the new session.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,8 +43,6 @@
 #include "tools/testserver/world_script.h"
 
 namespace avatarswitch {
-
-using namespace std::chrono_literals;
 
 /// How the first avatar leaves the world before the second enters.
 enum class Leave { kAvatarSelection, kLostConnection };
@@ -102,16 +99,7 @@ protected:
         client.SetClientDisconnect(true);
         client.Disconnect();
         m_script.reset();
-        m_server = std::make_unique<testserver::TestServer>();
-        m_script = std::make_unique<testserver::WorldScript>(*m_server,
-                                                             testserver::WorldSettings{"demo", "demo", 0ms});
-        m_server->SetOnMessage([this](const testserver::ClientMessage& m) { m_script->OnRequest(m); });
-        client.SetServerAddr("127.0.0.1");
-        client.SetServerPort(m_server->GetPort());
-        client.SetReplyTimeout(testsupport::kPatience);
-        client.SetClientDisconnect(false);
-        ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_server->WaitForClient(testsupport::kPatience));
+        ServeDemoWorld(m_server, m_script);
     }
     /// The account's avatars as the login screen makes them; their slots in order.
     std::vector<int16_t> LogOn() { return AppTest::LogOn("demo", "demo"); }

@@ -312,6 +312,20 @@ TEST_F(AppTest, EveryCloseOfTheWindowQuitsInEveryStateAndUnderEveryBox) {
     // The system menu's other commands stay swallowed.
     Send(WM_SYSCOMMAND, SC_KEYMENU);
     EXPECT_FALSE(QuitQueued());
+    // Of the keys only Alt+F4 closes: F4 alone, Alt with the keys beside it and F10 (a system key as
+    // well) do not.
+    const struct {
+        bool alt;
+        int vk;
+    } keys[] = {{false, kF4}, {true, kF4 - 1}, {true, kF4 + 1}, {false, VK_F1 + 9}, {true, VK_RETURN}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::string(k.alt ? "Alt+" : "") + std::to_string(k.vk));
+        if (k.alt) platform::SynthesizeKey(VK_LMENU, true);
+        platform::SynthesizeKey(k.vk, true);
+        platform::SynthesizeKey(k.vk, false);
+        if (k.alt) platform::SynthesizeKey(VK_LMENU, false);
+        EXPECT_FALSE(QuitsAfterDispatch());
+    }
     Send(WM_CLOSE);
     EXPECT_TRUE(QuitQueued());
     Send(WM_DESTROY);

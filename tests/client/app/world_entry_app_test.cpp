@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
@@ -32,8 +31,6 @@
 #include "tools/testserver/world_script.h"
 
 namespace worldentry {
-
-using namespace std::chrono_literals;
 
 constexpr uint16_t kEnterSession = 1007;
 constexpr uint16_t kLeaveSession = 1008;
@@ -79,17 +76,8 @@ protected:
     void SetUp() override {
         clienttest::AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_server = std::make_unique<testserver::TestServer>();
-        m_script = std::make_unique<testserver::WorldScript>(*m_server,
-                                                             testserver::WorldSettings{"demo", "demo", 0ms});
-        m_server->SetOnMessage([this](const testserver::ClientMessage& m) { m_script->OnRequest(m); });
-        CGameClient& client = GetGameClient();
-        client.SetServerAddr("127.0.0.1");
-        client.SetServerPort(m_server->GetPort());
-        client.SetReplyTimeout(testsupport::kPatience);
-        client.SetClientDisconnect(false);
-        ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_server->WaitForClient(testsupport::kPatience));
+        ServeDemoWorld(m_server, m_script);
+        if (HasFatalFailure()) return;
         // Where the start-up loading leaves the stages: the world's come next.
         m_app->m_nLoadState = LOAD_STARTWORLDDATA;
     }

@@ -256,11 +256,18 @@ TEST_F(CheatKeyTest, SynchronousRequestsReportTheirReplyItsCodeOrItsAbsence) {
     EXPECT_EQ(m_host.results, std::vector<int32_t>{5});
     EXPECT_TRUE(m_host.done.empty());
     move.status = 0;
-    move.zone = 4;
     move.position = CNTVector(900.0f, 0.0f, -300.0f);
+    // The avatar stands in a world this client does not know: nothing moves and no move is reported.
+    move.zone = 4;
+    ScriptReply(move);
+    const size_t beforeMove = Lines().size();
+    m_key.ProcessGMLine("/move Bramwell");
+    EXPECT_TRUE(m_host.done.empty());
+    EXPECT_EQ(Lines().size(), beforeMove);
+    move.zone = 11;
     ScriptReply(move);
     m_key.ProcessGMLine("/move Bramwell");
-    EXPECT_EQ(m_host.done, std::vector<std::string>{"free warp 4 900"});
+    EXPECT_EQ(m_host.done, std::vector<std::string>{"free warp 11 900"});
     EXPECT_EQ(testsupport::Last(Lines()), "Cheat key - Avatar move [ Bramwell ]");
 
     // No reply at all: a failure, never a success.
